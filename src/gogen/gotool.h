@@ -1,0 +1,41 @@
+// The installed Go toolchain: found as `go` on PATH (1.23 or newer), used to build
+// generated modules, to report its version and root, and to format generated Go text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace compiler {
+
+inline constexpr std::string_view kGoMissing =
+    "Go 1.23+ não encontrado no PATH; instale o Go e reabra o terminal";
+
+// Throws Error(kGoMissing) when `go` is not on PATH; returns its full path otherwise.
+std::string requireGo();
+
+// Runs `go version` with the program's own streams; a failure is the process error.
+void goVersion();
+
+// `go env GOROOT`, trimmed.
+std::string goRoot();
+
+// GOOS and GOARCH of the programs that build/run/test produce: windows/amd64 on a
+// Windows host, the host's own elsewhere, so the result can run where it was built.
+std::string_view targetOS() noexcept;
+std::string_view targetArch() noexcept;
+
+// Environment entries appended to every `go build`, in order: GOWORK=off,
+// GOTOOLCHAIN=local, then GOOS, GOARCH and CGO_ENABLED=0 for `goos`/`goarch`.
+std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goarch);
+
+// Runs `go` with `args` in `workDir`, standard output and error inherited, standard
+// input not connected, `env` appended to the environment. Throws "exit status N".
+void goBuild(const std::string& workDir, const std::vector<std::string>& args,
+             const std::vector<std::string>& env);
+
+// The canonical gofmt layout of one Go source file. A text that does not parse is
+// rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").
+std::string formatGo(std::string_view source);
+
+}  // namespace compiler

@@ -1,0 +1,45 @@
+// Child processes, started directly with an argument vector (never through a shell).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The full path of `name` found through PATH (or `name` itself when it holds a
+// separator and names an executable file); nothing when it cannot be found.
+std::optional<std::string> lookPath(const std::string& name);
+
+enum class Stream {
+    Inherit,  // the program's own stream
+    Capture,  // collected into the result
+    Null,     // /dev/null (standard input not connected)
+};
+
+struct ProcessSpec {
+    std::string program;              // looked up through PATH unless it holds a "/"
+    std::vector<std::string> args;    // arguments after the program name
+    std::string workDir;              // empty: the current folder
+    std::vector<std::string> extraEnv;  // "NAME=value" appended to the environment; later entries win
+    std::string input;                // standard input text when stdinMode is Capture
+    Stream stdinMode = Stream::Inherit;
+    Stream stdoutMode = Stream::Inherit;
+    Stream stderrMode = Stream::Inherit;
+    bool mergeStderr = false;  // standard error goes where standard output goes
+};
+
+struct ProcessResult {
+    int exitStatus = 0;  // exit code; 128+N when ended by signal N
+    std::string out;     // captured standard output (and error, when merged)
+    std::string err;     // captured standard error
+};
+
+// Starts the process and waits for it. Throws support::Error when it cannot be
+// started, in Go's wording (exec: "go": executable file not found in $PATH).
+ProcessResult runProcess(const ProcessSpec& spec);
+
+// As runProcess, but a non-zero exit throws support::Error("exit status N").
+ProcessResult runChecked(const ProcessSpec& spec);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// A streaming JSON writer whose bytes equal Go's encoding/json output: compact like
+// json.Marshal, or indented like json.MarshalIndent(v, "", "  "). Strings are escaped
+// as Go does (\u003c \u003e \u0026 \u2028 \u2029, invalid UTF-8 as \ufffd).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+class JsonWriter {
+public:
+    explicit JsonWriter(bool indent);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);  // the next value belongs to this key
+    void string(std::string_view value);
+    void integer(std::int64_t value);
+    void boolean(bool value);
+    void null();
+
+    // The document written so far; call after the outermost value is closed.
+    const std::string& text() const noexcept { return out_; }
+    std::string take() noexcept { return std::move(out_); }
+
+private:
+    void beforeValue();
+    void newline(std::size_t depth);
+
+    struct Level {
+        bool isObject;
+        std::size_t count;
+    };
+    bool indent_;
+    bool afterKey_ = false;
+    std::vector<Level> stack_;
+    std::string out_;
+};
+
+// Appends `value` as a JSON string literal with Go's escaping.
+void appendJsonString(std::string& out, std::string_view value);
+
+}  // namespace support

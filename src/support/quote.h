@@ -1,0 +1,21 @@
+// Go-syntax quoting and unquoting of string and character literals (what Go's
+// %q prints and strconv.Unquote accepts).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+// "..." with Go's escapes; invalid UTF-8 bytes are written as \xNN.
+std::string quote(std::string_view text);
+
+// '...' for one character, as Go's strconv.QuoteRune ('#', '\'', '\x00', '\ufeff').
+std::string quoteRune(char32_t r);
+
+// The value of a Go interpreted string literal (with its double quotes), or nothing
+// when the literal is not valid Go.
+std::optional<std::string> unquote(std::string_view literal);
+
+}  // namespace support

@@ -1,0 +1,28 @@
+// Tokens of a .vel source. A token is a slice of the source text (the caller keeps
+// the text alive); its kind is read from the text itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace compiler {
+
+struct Token {
+    std::string_view Text;  // "\n" for a line break, "<EOF>" for the end
+    int Line;               // 1-based
+    int Column;             // 1-based, in characters
+};
+
+// The tokens of `text`, ending with "<EOF>". Throws support::Error with an E001 text
+// ("%d:%d: E001 ...") at the first lexical error. A byte-order mark is not removed.
+std::vector<Token> lex(std::string_view text);
+
+// The JSON form of the token list of the file at `path` (byte-order mark removed),
+// indented, without a final line break.
+std::string Tokens(const std::string& path);
+
+// The token list as indented JSON.
+std::string tokensJson(const std::vector<Token>& tokens);
+
+}  // namespace compiler
