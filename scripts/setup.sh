@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build and test velora. Safe to run
+# again: it installs only what is missing.
+set -euo pipefail
+
+need=()
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
+command -v g++ >/dev/null 2>&1 || need+=(g++)
+command -v git >/dev/null 2>&1 || need+=(git)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Instalando: ${need[*]}"
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+# The Go toolchain builds what velora generates; 1.23 or newer, on PATH or in /usr/local/go.
+if ! command -v go >/dev/null 2>&1 && [ -x /usr/local/go/bin/go ]; then
+  export PATH="$PATH:/usr/local/go/bin"
+fi
+if ! command -v go >/dev/null 2>&1; then
+  echo "Go 1.23+ não encontrado. Instale de https://go.dev/dl (ou pelo gerenciador de pacotes) e ponha 'go' no PATH." >&2
+  exit 1
+fi
+version=$(go env GOVERSION | sed 's/^go//')
+major=${version%%.*}
+rest=${version#*.}
+minor=${rest%%.*}
+if [ "$major" -lt 1 ] || { [ "$major" -eq 1 ] && [ "$minor" -lt 23 ]; }; then
+  echo "Go $version é antigo demais; velora precisa do Go 1.23 ou mais novo." >&2
+  exit 1
+fi
+echo "Ambiente pronto: $(cmake --version | head -n1), $(g++ --version | head -n1), go$version"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds velora and runs every test: the unit and command-line suites in the dev
+# build (warnings are errors), the Go tests of the library packages, and the same
+# suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+command -v go >/dev/null 2>&1 || export PATH="$PATH:/usr/local/go/bin"
+jobs=$(nproc)
+
+for preset in dev asan; do
+  echo "== $preset =="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+if [ -d stdlib ] && ls stdlib/*/go.mod >/dev/null 2>&1; then
+  echo "== go test (stdlib) =="
+  for module in stdlib/*/; do
+    (cd "$module" && GOWORK=off GOTOOLCHAIN=local go vet ./... && GOWORK=off GOTOOLCHAIN=local go test ./...)
+  done
+fi
+echo "Todos os testes passaram."

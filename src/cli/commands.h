@@ -1,0 +1,19 @@
+// The commands served directly by the driver. Each prints its result on standard
+// output and throws support::Error on failure.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+void printHelp();
+void printVersion();
+void info(const std::string& projectRoot);
+void clean(const std::string& projectRoot);
+void tokens(const std::string& projectRoot);
+void doctor();
+
+// The PATH report of doctor for the executable at `executable`; never fails.
+void diagnoseWindowsPath(const std::string& executable);
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// help, version, info, clean and tokens.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/dispatch.h"
+#include "cli/project_context.h"
+#include "support/files.h"
+#include "syntax/token.h"
+
+namespace cli {
+
+void printHelp() {
+    std::cout << kVersionLine << "\n"
+              << "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
+              << "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | "
+                 "version | doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lint | "
+                 "backend llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | "
+                 "rollback | repair | uninstall | projects [--set CAMINHO|--clear]\n";
+}
+
+void printVersion() { std::cout << kVersionLine << "\n"; }
+
+void info(const std::string& projectRoot) {
+    std::cout << "Projeto: " << projectRoot << "\n"
+              << "Alvo: " << target(projectRoot) << "\n"
+              << "Entrada: main.vel\n";
+}
+
+void clean(const std::string& projectRoot) {
+    support::removeAll(support::joinPath(projectRoot, "build"));
+    std::cout << "Diretório build limpo.\n";
+}
+
+void tokens(const std::string& projectRoot) {
+    const std::string json = compiler::Tokens(support::joinPath(projectRoot, "main.vel"));
+    std::cout << json << "\n";
+}
+
+}  // namespace cli

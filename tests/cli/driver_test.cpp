@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "cli_harness.h"
+#include "support/files.h"
+
+namespace {
+
+using clitest::velora;
+using clitest::writeTree;
+
+const char* const kHelp =
+    "Velora 6.5.0-alpha\n"
+    "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
+    "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | version | "
+    "doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lint | backend "
+    "llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | rollback | repair | "
+    "uninstall | projects [--set CAMINHO|--clear]\n";
+
+class Driver : public ::testing::Test {
+protected:
+    support::TempDir temp{"velora-cli-"};
+    std::string dir() const { return temp.path(); }
+};
+
+TEST_F(Driver, HelpAndVersionNeedNoProject) {
+    const std::vector<std::vector<std::string>> helpForms = {{}, {"help", "x"}, {"--help"}};
+    for (const auto& args : helpForms) {
+        const auto result = velora(args, dir());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, kHelp);
+        EXPECT_EQ(result.err, "");
+    }
+    for (const char* word : {"version", "--version"}) {
+        const auto result = velora({word, "ignored"}, dir());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "Velora 6.5.0-alpha\n");
+    }
+}
+
+TEST_F(Driver, UnknownCommandIsAnErrorOnStandardError) {
+    for (const char* word : {"VERSION", "Help", "ast2"}) {
+        const auto result = velora({word}, dir());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string("Velora: comando desconhecido: ") + word + "\n");
+    }
+}
+
+TEST_F(Driver, InfoFindsTheRootFromANestedFolder) {
+    writeTree(dir(), {{"p/velora.toml", "[build]\ntarget = \"backend\"\n"},
+                      {"p/main.vel", "fn main() {}\n"},
+                      {"p/src/m/.keep", ""}});
+    const auto result = velora({"info"}, dir() + "/p/src/m");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Projeto: " + dir() + "/p\nAlvo: backend\nEntrada: main.vel\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Driver, MarkerDecidesOverADeeperEntryFile) {
+    writeTree(dir(), {{"a/velora.toml", ""}, {"a/b/main.vel", "fn main() {}\n"}});
+    const auto result = velora({"info"}, dir() + "/a/b");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Velora: stat " + dir() + "/a/main.vel: no such file or directory\n");
+}
+
+TEST_F(Driver, NearestEntryFileIsTheRootWithoutAMarker) {
+    writeTree(dir(), {{"x/main.vel", ""}, {"x/y/main.vel", ""}});
+    const auto result = velora({"info"}, dir() + "/x/y");
+    EXPECT_EQ(result.out, "Projeto: " + dir() + "/x/y\nAlvo: basic\nEntrada: main.vel\n");
+}
+
+TEST_F(Driver, ProjectCommandsFailOutsideAProject) {
+    for (const char* word : {"info", "clean", "tokens"}) {
+        const auto result = velora({word}, dir());
+        EXPECT_EQ(result.status, 1) << word;
+        EXPECT_EQ(result.out, "") << word;
+        EXPECT_EQ(result.err, "Velora: main.vel não encontrado\n") << word;
+    }
+}
+
+TEST_F(Driver, CleanRemovesTheBuildFolderAndToleratesItsAbsence) {
+    writeTree(dir(), {{"main.vel", ""}, {"build/x/app.exe", "bin"}});
+    for (int round = 0; round < 2; ++round) {
+        const auto result = velora({"clean"}, dir());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "Diretório build limpo.\n");
+        EXPECT_FALSE(support::exists(dir() + "/build"));
+    }
+}
+
+TEST_F(Driver, TokensPrintsTheJsonOfMainWithoutItsByteOrderMark) {
+    writeTree(dir(), {{"main.vel", "\xEF\xBB\xBFx<1\r\n"}});
+    const auto result = velora({"tokens", "extra"}, dir());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "[\n"
+              "  {\n    \"Text\": \"x\",\n    \"Line\": 1,\n    \"Column\": 1\n  },\n"
+              "  {\n    \"Text\": \"\\u003c\",\n    \"Line\": 1,\n    \"Column\": 2\n  },\n"
+              "  {\n    \"Text\": \"1\",\n    \"Line\": 1,\n    \"Column\": 3\n  },\n"
+              "  {\n    \"Text\": \"\\n\",\n    \"Line\": 1,\n    \"Column\": 5\n  },\n"
+              "  {\n    \"Text\": \"\\u003cEOF\\u003e\",\n    \"Line\": 2,\n    \"Column\": 1\n  }\n"
+              "]\n");
+}
+
+TEST_F(Driver, TokensReportsLexicalAndReadErrorsUnchanged) {
+    writeTree(dir(), {{"lex/main.vel", "fn main() {\n    x = 'a'\n}\n"}, {"dir/main.vel/.keep", ""}});
+    auto result = velora({"tokens"}, dir() + "/lex");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Velora: 2:9: E001 caractere inesperado '\\''\n");
+
+    result = velora({"tokens"}, dir() + "/dir");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Velora: read " + dir() + "/dir/main.vel: is a directory\n");
+}
+
+}  // namespace
