@@ -17,8 +17,9 @@ std::string executablePath();
 // Value of an environment variable, or empty.
 std::string getEnv(const char* name);
 
-// PATH split into entries by the host's list rules (":" here; ";" with quoted
-// segments on Windows), each entry with surrounding double quotes removed.
+// PATH split into entries by the host's list rules, as Go's filepath.SplitList: ":"
+// here, empty entries kept; on Windows ";" with double-quoted segments kept together
+// and the quotes removed (see path_list.h).
 std::vector<std::string> splitPathList(std::string_view list);
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config. Throws when

@@ -8,7 +8,9 @@
 namespace platform {
 
 // The full path of `name` found through PATH (or `name` itself when it holds a
-// separator and names an executable file); nothing when it cannot be found.
+// separator and names an executable file); nothing when it cannot be found. As Go's
+// exec.LookPath, an empty PATH entry means "." and a match relative to the current
+// folder is refused (it could be a planted program).
 std::optional<std::string> lookPath(const std::string& name);
 
 enum class Stream {
@@ -21,7 +23,9 @@ struct ProcessSpec {
     std::string program;              // looked up through PATH unless it holds a "/"
     std::vector<std::string> args;    // arguments after the program name
     std::string workDir;              // empty: the current folder
-    std::vector<std::string> extraEnv;  // "NAME=value" appended to the environment; later entries win
+    // "NAME=value" appended to the environment; later entries win and the child sees
+    // each name once. With a workDir, PWD names that folder unless extraEnv sets it.
+    std::vector<std::string> extraEnv;
     std::string input;                // standard input text when stdinMode is Capture
     Stream stdinMode = Stream::Inherit;
     Stream stdoutMode = Stream::Inherit;
@@ -31,15 +35,23 @@ struct ProcessSpec {
 
 struct ProcessResult {
     int exitStatus = 0;  // exit code; 128+N when ended by signal N
+    int signal = 0;      // N when ended by signal N, else 0
+    bool coreDumped = false;
     std::string out;     // captured standard output (and error, when merged)
     std::string err;     // captured standard error
 };
 
 // Starts the process and waits for it. Throws support::Error when it cannot be
-// started, in Go's wording (exec: "go": executable file not found in $PATH).
+// started, in Go's wording (exec: "go": executable file not found in $PATH,
+// fork/exec /p/x: permission denied, chdir /nope: no such file or directory).
 ProcessResult runProcess(const ProcessSpec& spec);
 
-// As runProcess, but a non-zero exit throws support::Error("exit status N").
+// How the process ended, in Go's words: "exit status 3", "signal: killed".
+std::string describeExit(const ProcessResult& result);
+
+// As runProcess, but a non-zero exit throws support::Error("exit status N"), and an
+// end by a signal Error("signal: interrupt") (Go's names, " (core dumped)" appended
+// when the system wrote one).
 ProcessResult runChecked(const ProcessSpec& spec);
 
 }  // namespace platform

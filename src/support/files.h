@@ -27,7 +27,9 @@ bool isDirectory(const std::string& path);
 
 // Joins path components with "/" (no cleaning beyond avoiding doubled separators).
 std::string joinPath(std::string_view base, std::string_view name);
+// All but the last element, cleaned, as Go's filepath.Dir ("a" -> ".", "/a" -> "/").
 std::string parentDir(std::string_view path);
+// The last element, trailing separators ignored, as Go's filepath.Base ("" -> ".", "//" -> "/").
 std::string baseName(std::string_view path);
 // Lexical cleaning as Go's filepath.Clean: removes ".", resolves "..", drops doubled
 // and trailing separators; "" becomes ".".
@@ -35,7 +37,9 @@ std::string cleanPath(std::string_view path);
 std::string currentDir();
 
 // Every entry below `dir` (not `dir` itself) in lexical depth-first order, the entries
-// of each folder sorted by name. Symbolic links are listed but never followed.
+// of each folder sorted by name (byte order), as Go's filepath.WalkDir visits them.
+// Symbolic links are listed but never followed; when `dir` is itself a link or a file
+// the list is empty. Errors: "lstat dir: ...", "open sub: ...".
 struct WalkEntry {
     std::string path;
     enum class Kind { File, Directory, Symlink, Other } kind;

@@ -1,0 +1,372 @@
+// Child processes on POSIX hosts: fork and execve of an argument vector, standard
+// streams inherited, connected to /dev/null or to pipes that one poll() loop feeds and
+// drains (so neither side can block the other), and start errors in Go's wording.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/posix/look_path.h"
+#include "platform/posix/system_names.h"
+#include "platform/process.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/quote.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// An owned file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const noexcept { return fd_; }
+    bool open() const noexcept { return fd_ >= 0; }
+    void reset() noexcept {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+[[noreturn]] void throwSystemError(std::string_view what, int code) {
+    throw support::Error(std::string(what) + ": " + support::errnoText(code));
+}
+
+std::pair<Fd, Fd> makePipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throwSystemError("pipe", errno);
+    return {Fd(ends[0]), Fd(ends[1])};
+}
+
+Fd openDevNull(int flags) {
+    int fd;
+    do {
+        fd = ::open("/dev/null", flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) support::throwPathError("open", "/dev/null", errno);
+    return Fd(fd);
+}
+
+// The file to execute: a name with "/" as given, any other name through PATH.
+std::string resolveProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    std::optional<std::string> found = searchPath(program);
+    if (!found) throw support::Error("exec: " + support::quote(program) + ": executable file not found in $PATH");
+    if ((*found)[0] != '/') {
+        throw support::Error("exec: " + support::quote(program) +
+                             ": cannot run executable found relative to current directory");
+    }
+    return *found;
+}
+
+std::string_view envName(const std::string& entry) {
+    std::size_t equals = entry.find('=');
+    if (equals == 0) equals = entry.find('=', 1);  // Windows keeps names such as "=C:"
+    return std::string_view(entry).substr(0, equals);
+}
+
+// The child's environment: ours, PWD for a new working folder, then the extra
+// entries, keeping only the last entry of each name (in the place of that last one).
+std::vector<std::string> childEnvironment(const ProcessSpec& spec) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    if (!spec.workDir.empty()) {
+        const std::string absolute =
+            spec.workDir[0] == '/' ? spec.workDir : support::joinPath(support::currentDir(), spec.workDir);
+        entries.push_back("PWD=" + support::cleanPath(absolute));
+    }
+    entries.insert(entries.end(), spec.extraEnv.begin(), spec.extraEnv.end());
+
+    std::vector<std::string> kept;
+    std::unordered_set<std::string_view> seen;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->find('\0') != std::string::npos) throw support::Error("exec: environment variable contains NUL");
+        if (it->find('=') == std::string::npos) {
+            if (!it->empty()) kept.push_back(*it);
+            continue;
+        }
+        if (seen.insert(envName(*it)).second) kept.push_back(*it);
+    }
+    return {kept.rbegin(), kept.rend()};
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    result.reserve(strings.size() + 1);
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// Blocks SIGPIPE on this thread while we write to a child that may have stopped
+// reading, so the write fails with EPIPE instead of ending the program; a SIGPIPE
+// raised meanwhile is consumed before the old mask comes back.
+class SigpipeBlock {
+public:
+    explicit SigpipeBlock(const sigset_t& original) : original_(original) {
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        sigset_t pipeOnly;
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+    }
+    ~SigpipeBlock() {
+        if (!wasPending_ && sigismember(&original_, SIGPIPE) != 1) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                sigset_t pipeOnly;
+                sigemptyset(&pipeOnly);
+                sigaddset(&pipeOnly, SIGPIPE);
+                const timespec zero{};
+                while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &original_, nullptr);
+    }
+    SigpipeBlock(const SigpipeBlock&) = delete;
+    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+private:
+    sigset_t original_;
+    bool wasPending_ = false;
+};
+
+// Waits for the child on every way out; one still running when an error unwinds is
+// killed first, so no zombie and no orphan stays behind.
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t pid) : pid_(pid) {}
+    ~ChildGuard() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    int wait() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// Where the child's standard streams come from: a descriptor of ours, or -1 to keep
+// what it inherits; kFromStdout makes standard error a copy of standard output.
+constexpr int kFromStdout = -2;
+
+[[noreturn]] void childFail(int reportFd, int code) {
+    while (::write(reportFd, &code, sizeof code) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// Runs in the forked child: only async-signal-safe calls from here to execve.
+[[noreturn]] void execChild(const char* path, char* const* argv, char* const* envp, const char* workDir,
+                            int sources[3], int reportFd, const sigset_t& mask) {
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+    // Move every source above 2 first, so installing one cannot overwrite another.
+    for (int i = 0; i < 3; ++i) {
+        if (sources[i] >= 0 && sources[i] <= 2) {
+            sources[i] = ::fcntl(sources[i], F_DUPFD_CLOEXEC, 3);
+            if (sources[i] < 0) childFail(reportFd, errno);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int from = sources[i] == kFromStdout ? 1 : sources[i];
+        if (from < 0) continue;
+        while (::dup2(from, i) < 0) {
+            if (errno != EINTR) childFail(reportFd, errno);
+        }
+    }
+    if (workDir != nullptr && ::chdir(workDir) != 0) childFail(reportFd, errno);
+    ::execve(path, argv, envp);
+    childFail(reportFd, errno);
+}
+
+// Feeds `input` to the child and collects its output until every pipe is closed.
+void exchange(Fd& inWrite, std::string_view input, Fd& outRead, std::string* out, Fd& errRead, std::string* err) {
+    if (input.empty()) inWrite.reset();  // nothing to feed: the child reads end of file at once
+    if (inWrite.open()) {
+        const int flags = ::fcntl(inWrite.get(), F_GETFL);
+        ::fcntl(inWrite.get(), F_SETFL, flags | O_NONBLOCK);
+    }
+    char buffer[65536];
+    while (inWrite.open() || outRead.open() || errRead.open()) {
+        pollfd polls[3];
+        nfds_t count = 0;
+        if (inWrite.open()) polls[count++] = {inWrite.get(), POLLOUT, 0};
+        if (outRead.open()) polls[count++] = {outRead.get(), POLLIN, 0};
+        if (errRead.open()) polls[count++] = {errRead.get(), POLLIN, 0};
+        if (::poll(polls, count, -1) < 0) {
+            if (errno == EINTR) continue;
+            throwSystemError("poll", errno);
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            const pollfd& p = polls[i];
+            if (p.revents == 0) continue;
+            if (p.fd == inWrite.get()) {
+                const std::size_t chunk = std::min<std::size_t>(input.size(), sizeof buffer);
+                const ssize_t put = ::write(p.fd, input.data(), chunk);
+                if (put < 0) {
+                    if (errno == EINTR || errno == EAGAIN) continue;
+                    if (errno != EPIPE) throwSystemError("write", errno);
+                    inWrite.reset();  // the child stopped reading: the rest is not wanted
+                    continue;
+                }
+                input.remove_prefix(static_cast<std::size_t>(put));
+                if (input.empty()) inWrite.reset();
+                continue;
+            }
+            Fd& source = p.fd == outRead.get() ? outRead : errRead;
+            std::string* sink = p.fd == outRead.get() ? out : err;
+            const ssize_t got = ::read(p.fd, buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                throwSystemError("read", errno);
+            }
+            if (got == 0) {
+                source.reset();
+            } else {
+                sink->append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ProcessResult runProcess(const ProcessSpec& spec) {
+    const std::string path = resolveProgram(spec.program);
+    if (!spec.workDir.empty()) {
+        struct stat info {};
+        if (::stat(spec.workDir.c_str(), &info) != 0) support::throwPathError("chdir", spec.workDir, errno);
+    }
+    std::vector<std::string> argStrings;
+    argStrings.reserve(spec.args.size() + 1);
+    argStrings.push_back(spec.program);
+    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+    std::vector<std::string> envStrings = childEnvironment(spec);
+    const std::vector<char*> argv = pointers(argStrings);
+    const std::vector<char*> envp = pointers(envStrings);
+
+    // Parent ends (kept) and child ends (closed once the child has them).
+    Fd inWrite, outRead, errRead;
+    Fd inChild, outChild, errChild;
+    int sources[3] = {-1, -1, -1};
+    if (spec.stdinMode == Stream::Capture) {
+        std::tie(inChild, inWrite) = makePipe();
+    } else if (spec.stdinMode == Stream::Null) {
+        inChild = openDevNull(O_RDONLY);
+    }
+    sources[0] = inChild.get();
+    if (spec.stdoutMode == Stream::Capture) {
+        std::tie(outRead, outChild) = makePipe();
+    } else if (spec.stdoutMode == Stream::Null) {
+        outChild = openDevNull(O_WRONLY);
+    }
+    sources[1] = outChild.get();
+    if (spec.mergeStderr) {
+        sources[2] = outChild.open() ? outChild.get() : kFromStdout;
+    } else {
+        if (spec.stderrMode == Stream::Capture) {
+            std::tie(errRead, errChild) = makePipe();
+        } else if (spec.stderrMode == Stream::Null) {
+            errChild = openDevNull(O_WRONLY);
+        }
+        sources[2] = errChild.get();
+    }
+    auto [reportRead, reportWrite] = makePipe();
+
+    sigset_t originalMask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &originalMask);
+    std::optional<SigpipeBlock> sigpipeBlock;
+    if (inWrite.open()) sigpipeBlock.emplace(originalMask);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) support::throwPathError("fork/exec", path, errno);
+    if (pid == 0) {
+        execChild(path.c_str(), argv.data(), envp.data(), spec.workDir.empty() ? nullptr : spec.workDir.c_str(),
+                  sources, reportWrite.get(), originalMask);
+    }
+    ChildGuard child(pid);
+    inChild.reset();
+    outChild.reset();
+    errChild.reset();
+    reportWrite.reset();
+
+    // The report pipe closes at execve (close-on-exec) or carries the errno of the failure.
+    int startError = 0;
+    ssize_t got;
+    do {
+        got = ::read(reportRead.get(), &startError, sizeof startError);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof startError)) {
+        child.wait();
+        support::throwPathError("fork/exec", path, startError);
+    }
+
+    ProcessResult result;
+    exchange(inWrite, spec.input, outRead, &result.out, errRead, &result.err);
+    const int status = child.wait();
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+        result.exitStatus = 128 + result.signal;
+        result.coreDumped = WCOREDUMP(status);
+    }
+    return result;
+}
+
+std::string describeExit(const ProcessResult& result) {
+    if (result.signal == 0) return "exit status " + std::to_string(result.exitStatus);
+    const std::string_view name = signalName(result.signal);
+    std::string text = "signal: ";
+    text += name.empty() ? "signal " + std::to_string(result.signal) : std::string(name);
+    if (result.coreDumped) text += " (core dumped)";
+    return text;
+}
+
+ProcessResult runChecked(const ProcessSpec& spec) {
+    ProcessResult result = runProcess(spec);
+    if (result.exitStatus != 0) throw support::Error(describeExit(result));
+    return result;
+}
+
+}  // namespace platform
