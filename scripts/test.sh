@@ -9,6 +9,9 @@ bash scripts/setup.sh
 command -v go >/dev/null 2>&1 || export PATH="$PATH:/usr/local/go/bin"
 jobs=$(nproc)
 
+echo "== tabelas Unicode =="
+GOWORK=off GOTOOLCHAIN=local go run tools/unicodegen/main.go -check
+
 for preset in dev asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null

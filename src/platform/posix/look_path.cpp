@@ -22,8 +22,9 @@ bool isExecutableFile(const std::string& path) {
 }
 
 std::optional<std::string> searchPath(const std::string& name) {
-    for (std::string dir : splitPathList(getEnv("PATH"))) {
-        if (dir.empty()) dir = ".";  // the shell's meaning of an empty entry
+    for (const std::string& entry : splitPathList(getEnv("PATH"))) {
+        // An empty entry means the current folder, as in the shell.
+        const std::string_view dir = entry.empty() ? std::string_view(".") : std::string_view(entry);
         std::string candidate = support::cleanPath(support::joinPath(dir, name));
         if (isExecutableFile(candidate)) return candidate;
     }
