@@ -1,0 +1,473 @@
+#include "syntax/parser.h"
+
+#include <array>
+
+#include "support/error.h"
+#include "support/quote.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
+#include "syntax/token.h"
+
+namespace compiler {
+namespace {
+
+constexpr std::array<std::string_view, 19> kKeywords = {
+    "fn", "pub", "let", "const", "if", "else", "for", "in", "return", "true", "false",
+    "module", "import", "struct", "class", "while", "break", "continue", "map",
+};
+
+bool isKeyword(std::string_view word) {
+    for (std::string_view keyword : kKeywords) {
+        if (word == keyword) return true;
+    }
+    return false;
+}
+
+bool startsIdentifier(std::string_view text) {
+    if (text.empty()) return false;
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c < 0x80) return c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    return support::isLetter(support::decodeRune(text).rune);
+}
+
+// Precedence of a binary operator, 0 when the text is none.
+int precedence(std::string_view op) {
+    if (op.empty() || op.size() > 2) return 0;
+    switch (op[0]) {
+        case '|': return op == "||" ? 1 : 0;
+        case '&': return op == "&&" ? 2 : 0;
+        case '=': return op == "==" ? 3 : 0;
+        case '!': return op == "!=" ? 3 : 0;
+        case '<': case '>': return 4;  // <, >, <=, >=
+        case '+': case '-': return op.size() == 1 ? 5 : 0;
+        case '*': case '/': case '%': return op.size() == 1 ? 6 : 0;
+        default: return 0;
+    }
+}
+
+bool isArraySize(std::string_view n) {
+    if (n.empty() || n.size() > 5 || n[0] < '1' || n[0] > '9') return false;
+    int value = 0;
+    for (char c : n) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 65536;
+}
+
+class parser {
+public:
+    explicit parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+    Node program() {
+        Node root(NodeKind::Program, "", 1);
+        for (;;) {
+            skip();
+            if (atEnd()) return root;
+            root.Children.push_back(stmt());
+            boundary();
+        }
+    }
+
+private:
+    const Token& cur() const { return tokens_[pos_]; }
+    std::string_view text() const { return tokens_[pos_].Text; }
+    std::string_view ahead(std::size_t n) const {
+        return tokens_[std::min(pos_ + n, tokens_.size() - 1)].Text;
+    }
+    bool atEnd() const { return pos_ + 1 == tokens_.size(); }
+    bool is(std::string_view t) const { return text() == t; }
+    bool isNewline() const { return text() == "\n"; }
+    void advance() {
+        if (!atEnd()) ++pos_;
+    }
+
+    [[noreturn]] void err(std::string_view message) const {
+        throw support::Error(std::to_string(cur().Line) + ":" + std::to_string(cur().Column) +
+                             ": E002 " + std::string(message) + " (encontrado " +
+                             support::quote(cur().Text) + ")");
+    }
+
+    void skip() {
+        while (isNewline() || is(";")) advance();
+    }
+
+    void need(std::string_view t) {
+        if (!is(t)) err("esperado " + std::string(t));
+        advance();
+    }
+
+    std::string ident() {
+        const std::string_view t = text();
+        if (!startsIdentifier(t) || isKeyword(t)) err("esperado identificador");
+        advance();
+        return std::string(t);
+    }
+
+    void boundary() const {
+        if (!isNewline() && !is(";") && !is("}") && !atEnd()) err("esperado fim de instrução");
+    }
+
+    Node block() {
+        Node node(NodeKind::Block, "", cur().Line);
+        need("{");
+        for (;;) {
+            skip();
+            if (is("}")) break;
+            if (atEnd()) err("bloco sem fechamento");
+            node.Children.push_back(stmt());
+            boundary();
+        }
+        advance();
+        return node;
+    }
+
+    Node stmt() {
+        const int line = cur().Line;
+        const std::string_view t = text();
+        if (t == "enum" && ahead(2) == "{") return enumDecl(line);
+        if (t == "interface" && ahead(2) == "{") return interfaceDecl(line);
+        if (t == "if") return ifStmt(line);
+        if (t == "for") {
+            advance();
+            Node node(NodeKind::For, ident(), line);
+            need("in");
+            node.Children.push_back(expr(0));
+            node.Children.push_back(block());
+            return node;
+        }
+        if (t == "while") {
+            advance();
+            Node node(NodeKind::While, "", line);
+            node.Children.push_back(expr(0));
+            node.Children.push_back(block());
+            return node;
+        }
+        if (t == "let" || t == "const") {
+            advance();
+            Node node(t == "let" ? NodeKind::Let : NodeKind::Const, ident(), line);
+            if (is(":")) {
+                advance();
+                node.Children.push_back(typ());
+            }
+            need("=");
+            node.Children.push_back(expr(0));
+            return node;
+        }
+        if (t == "fn" || t == "pub") return function(line);
+        if (t == "return") {
+            advance();
+            Node node(NodeKind::Return, "", line);
+            if (!isNewline() && !is("}") && !is(";")) node.Children.push_back(expr(0));
+            return node;
+        }
+        if (t == "struct" || t == "class") return record(line, t == "class");
+        if (t == "break" || t == "continue") {
+            advance();
+            return Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line);
+        }
+        Node target = expr(0);
+        for (std::string_view op : {"=", "+=", "-=", "*=", "/="}) {
+            if (!is(op)) continue;
+            advance();
+            Node node(NodeKind::Assign, std::string(op), line);
+            node.Children.push_back(std::move(target));
+            node.Children.push_back(expr(0));
+            return node;
+        }
+        Node node(NodeKind::Expr, "", line);
+        node.Children.push_back(std::move(target));
+        return node;
+    }
+
+    Node enumDecl(int line) {
+        advance();
+        Node node(NodeKind::Enum, ident(), line);
+        need("{");
+        for (;;) {
+            skip();
+            if (is("}")) {
+                need("}");
+                return node;
+            }
+            std::string name = ident();
+            node.Children.emplace_back(NodeKind::Variant, std::move(name), cur().Line);
+            if (is(",")) {
+                advance();
+            } else {
+                boundary();
+            }
+        }
+    }
+
+    Node interfaceDecl(int line) {
+        advance();
+        Node node(NodeKind::Interface, ident(), line);
+        need("{");
+        for (;;) {
+            skip();
+            if (is("}")) {
+                need("}");
+                return node;
+            }
+            need("fn");
+            std::string name = ident();
+            Node signature(NodeKind::Signature, std::move(name), cur().Line);
+            parameters(signature, line);
+            if (is("->")) {
+                advance();
+                signature.Children.push_back(resultOf(line));
+            }
+            node.Children.push_back(std::move(signature));
+            boundary();
+        }
+    }
+
+    Node ifStmt(int line) {
+        advance();
+        Node node(NodeKind::If, "", line);
+        node.Children.push_back(expr(0));
+        node.Children.push_back(block());
+        if (is("else")) {
+            advance();
+            node.Children.push_back(is("if") ? stmt() : block());
+        }
+        return node;
+    }
+
+    Node function(int line) {
+        std::string prefix;
+        if (is("pub")) {
+            advance();
+            need("fn");
+            prefix = "pub ";
+        } else {
+            advance();
+        }
+        Node node(NodeKind::Fn, prefix + ident(), line);
+        if (is("[")) {
+            advance();
+            Node generic(NodeKind::Generic, ident(), line);
+            if (is(":")) {
+                advance();
+                generic.Children.emplace_back(NodeKind::Constraint, ident(), line);
+            }
+            need("]");
+            node.Children.push_back(std::move(generic));
+        }
+        parameters(node, line);
+        if (is("->")) {
+            advance();
+            node.Children.push_back(resultOf(line));
+        }
+        node.Children.push_back(block());
+        return node;
+    }
+
+    Node resultOf(int line) {
+        Node result(NodeKind::Result, "", line);
+        result.Children.push_back(typ());
+        return result;
+    }
+
+    // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma accepted.
+    void parameters(Node& owner, int line) {
+        need("(");
+        for (;;) {
+            skip();
+            if (is(")")) break;
+            Node param(NodeKind::Param, ident(), line);
+            need(":");
+            param.Children.push_back(typ());
+            owner.Children.push_back(std::move(param));
+            skip();
+            if (!is(",")) break;
+            advance();
+        }
+        need(")");
+    }
+
+    Node record(int line, bool isClass) {
+        advance();
+        Node node(isClass ? NodeKind::Class : NodeKind::Struct, ident(), line);
+        need("{");
+        for (;;) {
+            skip();
+            if (is("}")) break;
+            if (isClass && is("fn")) {
+                Node method = stmt();
+                method.Kind = NodeKind::Method;
+                node.Children.push_back(std::move(method));
+            } else {
+                const int fieldLine = cur().Line;
+                Node field(NodeKind::Field, ident(), fieldLine);
+                need(":");
+                field.Children.push_back(typ());
+                node.Children.push_back(std::move(field));
+            }
+            boundary();
+        }
+        advance();
+        return node;
+    }
+
+    Node typ() {
+        const int line = cur().Line;
+        if (is("[")) {
+            if (ahead(1) == "]") {
+                advance();
+                advance();
+                Node node(NodeKind::Type, "[]", line);
+                node.Children.push_back(typ());
+                return node;
+            }
+            advance();
+            const std::string_view size = text();
+            advance();
+            if (!isArraySize(size)) err("tamanho de array inválido (1..65536)");
+            need("]");
+            Node node(NodeKind::Type, "[" + std::string(size) + "]", line);
+            node.Children.push_back(typ());
+            return node;
+        }
+        if (is("map")) {
+            advance();
+            Node node(NodeKind::Type, "map", line);
+            need("[");
+            node.Children.push_back(typ());
+            need("]");
+            node.Children.push_back(typ());
+            return node;
+        }
+        std::string name = ident();
+        if (is(".")) {
+            advance();
+            name += '.';
+            name += ident();
+        }
+        Node node(NodeKind::Type, std::move(name), line);
+        if ((node.Value == "Option" || node.Value == "Result") && is("[")) {
+            advance();
+            node.Children.push_back(typ());
+            need("]");
+        }
+        return node;
+    }
+
+    Node expr(int minimum) {
+        const int line = cur().Line;
+        Node left = primary(line);
+        for (;;) {
+            if (is(".")) {
+                advance();
+                Node member(NodeKind::Member, ident(), line);
+                member.Children.push_back(std::move(left));
+                left = std::move(member);
+            } else if (is("(")) {
+                advance();
+                Node call(NodeKind::Call, "", line);
+                call.Children.push_back(std::move(left));
+                for (;;) {
+                    skip();
+                    if (is(")")) break;
+                    call.Children.push_back(expr(0));
+                    skip();
+                    if (!is(",")) break;
+                    advance();
+                }
+                need(")");
+                left = std::move(call);
+            } else if (is("[")) {
+                advance();
+                Node index(NodeKind::Index, "", line);
+                index.Children.push_back(std::move(left));
+                index.Children.push_back(expr(0));
+                need("]");
+                left = std::move(index);
+            } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
+                Node binary(NodeKind::Binary, std::string(text()), line);
+                advance();
+                binary.Children.push_back(std::move(left));
+                binary.Children.push_back(expr(prec + 1));
+                left = std::move(binary);
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Node primary(int line) {
+        const std::string_view t = text();
+        if (t == "f" && !ahead(1).empty() && ahead(1)[0] == '"') {
+            advance();
+            Node node(NodeKind::Interpolation, std::string(text()), line);
+            advance();
+            return node;
+        }
+        if (t == "(") {
+            advance();
+            Node inner = expr(0);
+            need(")");
+            return inner;
+        }
+        if (t == "{") return mapLiteral(line);
+        if (t == "[") return listLiteral(line);
+        if (t == "!" || t == "-") {
+            advance();
+            Node node(NodeKind::Unary, std::string(t), line);
+            node.Children.push_back(expr(7));
+            return node;
+        }
+        if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
+            advance();
+            return Node(NodeKind::Literal, std::string(t), line);
+        }
+        return Node(NodeKind::Name, ident(), line);
+    }
+
+    Node mapLiteral(int line) {
+        advance();
+        Node node(NodeKind::Map, "", line);
+        for (;;) {
+            skip();
+            if (is("}")) break;
+            Node pair(NodeKind::Pair, "", line);
+            pair.Children.push_back(expr(0));
+            need(":");
+            pair.Children.push_back(expr(0));
+            node.Children.push_back(std::move(pair));
+            if (!is(",")) break;
+            advance();
+        }
+        skip();
+        need("}");
+        return node;
+    }
+
+    Node listLiteral(int line) {
+        advance();
+        Node node(NodeKind::List, "", line);
+        for (;;) {
+            skip();
+            if (is("]")) break;
+            node.Children.push_back(expr(0));
+            skip();
+            if (!is(",")) break;
+            advance();
+        }
+        skip();
+        need("]");
+        return node;
+    }
+
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+Node Parse(std::string_view text) {
+    return parser(lex(text)).program();
+}
+
+}  // namespace compiler
