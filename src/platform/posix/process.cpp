@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
@@ -318,6 +319,8 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     std::optional<SigpipeBlock> sigpipeBlock;
     if (inWrite.open()) sigpipeBlock.emplace(originalMask);
 
+    // What this program printed so far must come before what the child prints.
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) support::throwPathError("fork/exec", path, errno);
     if (pid == 0) {
