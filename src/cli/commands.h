@@ -11,6 +11,7 @@ void printVersion();
 void info(const std::string& projectRoot);
 void clean(const std::string& projectRoot);
 void tokens(const std::string& projectRoot);
+void ast(const std::string& projectRoot);
 void doctor();
 
 // The PATH report of doctor for the executable at `executable`; never fails.

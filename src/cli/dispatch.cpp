@@ -28,6 +28,7 @@ const std::map<std::string_view, Command>& commandTable() {
         {"info", inProject(info)},
         {"clean", inProject(clean)},
         {"tokens", inProject(tokens)},
+        {"ast", inProject(ast)},
         {"doctor", [](const Args&) { doctor(); }},
     };
     return table;

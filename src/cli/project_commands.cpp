@@ -1,10 +1,11 @@
-// help, version, info, clean and tokens.
+// help, version, info, clean, tokens and ast.
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/dispatch.h"
 #include "cli/project_context.h"
 #include "support/files.h"
+#include "syntax/source.h"
 #include "syntax/token.h"
 
 namespace cli {
@@ -33,6 +34,11 @@ void clean(const std::string& projectRoot) {
 
 void tokens(const std::string& projectRoot) {
     const std::string json = compiler::Tokens(support::joinPath(projectRoot, "main.vel"));
+    std::cout << json << "\n";
+}
+
+void ast(const std::string& projectRoot) {
+    const std::string json = compiler::AST(support::joinPath(projectRoot, "main.vel"));
     std::cout << json << "\n";
 }
 

@@ -46,6 +46,14 @@ struct WalkEntry {
 };
 std::vector<WalkEntry> walkSorted(const std::string& dir);
 
+// The entries of one folder sorted by name, as Go's os.ReadDir: the folder itself may
+// be reached through a link; links inside it are listed as links.
+struct DirEntry {
+    std::string name;
+    WalkEntry::Kind kind;
+};
+std::vector<DirEntry> listDir(const std::string& dir);
+
 // A fresh folder in the system temporary folder ($TMPDIR, else /tmp) whose name is
 // `prefix` followed by a random suffix; it is removed with its content when the
 // object goes away, whichever way the scope is left.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_tree.h"
 #include "platform/process.h"
 #include "support/files.h"
 
@@ -29,14 +30,6 @@ inline Outcome velora(const std::vector<std::string>& args, const std::string& w
     return {result.exitStatus, result.out, result.err};
 }
 
-// Writes `files` (relative path -> content) below `root`, creating folders.
-inline void writeTree(const std::string& root,
-                      const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [relative, content] : files) {
-        const std::string path = support::joinPath(root, relative);
-        support::makeDirs(support::parentDir(path));
-        support::writeFile(path, content);
-    }
-}
+using testing_support::writeTree;
 
 }  // namespace clitest

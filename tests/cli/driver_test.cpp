@@ -116,4 +116,26 @@ TEST_F(Driver, TokensReportsLexicalAndReadErrorsUnchanged) {
     EXPECT_EQ(result.err, "Velora: read " + dir() + "/dir/main.vel: is a directory\n");
 }
 
+TEST_F(Driver, AstPrintsTheTreeOfMainOrItsFirstError) {
+    writeTree(dir(), {{"ok/main.vel", "module main\nimport http\nfn main() {}\n"},
+                      {"bad/main.vel", "module app\n"},
+                      {"syntax/main.vel", "fn main() {\n"}});
+    auto result = velora({"ast"}, dir() + "/ok");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "{\n  \"Kind\": \"program\",\n  \"Line\": 1,\n  \"Children\": [\n    {\n"
+              "      \"Kind\": \"fn\",\n      \"Value\": \"main\",\n      \"Line\": 3,\n"
+              "      \"Children\": [\n        {\n          \"Kind\": \"block\",\n"
+              "          \"Line\": 3\n        }\n      ]\n    }\n  ]\n}\n");
+
+    result = velora({"ast"}, dir() + "/bad");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Velora: " + dir() + "/bad/main.vel:1: módulo esperado: main\n");
+
+    result = velora({"ast"}, dir() + "/syntax");
+    EXPECT_EQ(result.err, "Velora: " + dir() +
+                              "/syntax/main.vel:2:1: E002 bloco sem fechamento (encontrado \"<EOF>\")\n");
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ TEST(DescribeError, SplitsTheConventionalForms) {
         {"C:\\p\\main.vel:12:5: E002 inesperado (encontrado \"}\")",
          R"j({"code":"E002","severity":"error","file":"C:\\p\\main.vel","line":12,"column":5,"message":"inesperado (encontrado \"}\")"})j"},
         // Without a path the optional path group still takes the line number.
-        {"3:5: E002 fim (encontrado \"\u003cEOF\u003e\")",
+        {"3:5: E002 fim (encontrado \"<EOF>\")",
          R"j({"code":"E002","severity":"error","file":"3","line":5,"message":"fim (encontrado \"\u003cEOF\u003e\")"})j"},
         {"7: E001 x", R"j({"code":"E001","severity":"error","line":7,"message":"x"})j"},
         {"a:b:1:2:E003\t  msg  ", R"j({"code":"E003","severity":"error","file":"a:b","line":1,"column":2,"message":"msg  "})j"},

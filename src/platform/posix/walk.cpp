@@ -22,17 +22,12 @@ Kind kindOfMode(mode_t mode) {
     return Kind::Other;
 }
 
-struct Child {
-    std::string name;
-    Kind kind;
-};
-
 // The entries of one folder sorted by name (byte order), with their kinds; errors
 // read as Go's os.ReadDir reports them.
-std::vector<Child> readSortedDir(const std::string& path) {
+std::vector<DirEntry> readSortedDir(const std::string& path, bool followLink) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throwPathError("open", path, errno);
     DIR* dir = ::fdopendir(fd);
@@ -41,7 +36,7 @@ std::vector<Child> readSortedDir(const std::string& path) {
         ::close(fd);
         throwPathError("open", path, code);
     }
-    std::vector<Child> children;
+    std::vector<DirEntry> children;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -76,12 +71,12 @@ std::vector<Child> readSortedDir(const std::string& path) {
         children.push_back({std::string(name), kind});
     }
     ::closedir(dir);
-    std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.name < b.name; });
+    std::sort(children.begin(), children.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return children;
 }
 
 void walkInto(const std::string& dir, std::vector<WalkEntry>& out) {
-    for (Child& child : readSortedDir(dir)) {
+    for (DirEntry& child : readSortedDir(dir, /*followLink=*/false)) {
         std::string path = dir.empty() ? cleanPath(child.name) : cleanPath(dir + "/" + child.name);
         out.push_back({path, child.kind});
         if (child.kind == Kind::Directory) walkInto(path, out);
@@ -89,6 +84,10 @@ void walkInto(const std::string& dir, std::vector<WalkEntry>& out) {
 }
 
 }  // namespace
+
+std::vector<DirEntry> listDir(const std::string& dir) {
+    return readSortedDir(dir, /*followLink=*/true);
+}
 
 std::vector<WalkEntry> walkSorted(const std::string& dir) {
     struct stat info {};

@@ -1,0 +1,96 @@
+// Reading one source file: byte-order mark, line ends, header lines, parse, exports.
+#include "syntax/source.h"
+
+#include "support/error.h"
+#include "support/files.h"
+#include "support/text.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
+#include "syntax/header_patterns.h"
+#include "syntax/parser.h"
+
+namespace compiler {
+namespace {
+
+std::string withUnixLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+[[noreturn]] void failAtLine(const std::string& path, std::size_t line, std::string_view message) {
+    throw support::Error(path + ":" + std::to_string(line) + ": " + std::string(message));
+}
+
+}  // namespace
+
+std::string exportedName(std::string_view name) {
+    if (name.empty()) return std::string();
+    const support::DecodedRune first = support::decodeRune(name);
+    std::string out;
+    support::appendRune(out, support::toUpper(first.rune));
+    out += name.substr(static_cast<std::size_t>(first.width));
+    return out;
+}
+
+Source Read(const std::string& path, std::string_view expected) {
+    const std::string file = support::readFile(path);
+    std::string_view content = file;
+    if (content.size() >= 3 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+
+    Source source;
+    source.Path = path;
+    source.Module = "main";
+    const std::string text = withUnixLineEnds(content);
+    source.Body.reserve(text.size());
+
+    // Header lines are left empty in Body, so every line keeps its number.
+    bool codeSeen = false;
+    bool moduleSeen = false;
+    std::size_t number = 0;
+    for (std::string_view line : support::split(text, '\n')) {
+        if (number++ > 0) source.Body += '\n';
+        const std::string_view key = support::trimSpace(line.substr(0, line.find("//")));
+        if (key.empty()) {
+            // Blank lines and comments are neither code nor headers.
+        } else if (const auto name = matchModuleHeader(key)) {
+            if (codeSeen || moduleSeen || *name != expected) {
+                failAtLine(path, number, "módulo esperado: " + std::string(expected));
+            }
+            moduleSeen = true;
+            continue;
+        } else if (const auto imported = matchImportLine(key)) {
+            if (codeSeen) failAtLine(path, number, "importações devem vir antes do código");
+            source.Imports.emplace_back(*imported);
+            continue;
+        } else {
+            codeSeen = true;
+        }
+        source.Body += line;
+    }
+
+    if (expected != "main" && !moduleSeen) {
+        throw support::Error(path + ": declare module " + std::string(expected));
+    }
+    try {
+        source.Tree = Parse(source.Body);
+    } catch (const support::Error& e) {
+        support::rethrowWithPrefix(path + ":", e);
+    }
+    for (const Node& node : source.Tree.Children) {
+        if (node.Kind != NodeKind::Fn || !support::hasPrefix(node.Value, "pub ")) continue;
+        const std::string name = node.Value.substr(4);
+        source.Exports[name] = exportedName(name);
+    }
+    return source;
+}
+
+std::string AST(const std::string& path) {
+    return treeJson(Read(path, "main").Tree);
+}
+
+}  // namespace compiler

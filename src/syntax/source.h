@@ -1,0 +1,46 @@
+// Source files and the module graph of a program.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/node.h"
+
+namespace compiler {
+
+// One source file, read and parsed.
+struct Source {
+    std::string Path;    // as opened
+    std::string Module;  // "main" for the entry file, else the key such as "models/user"
+    std::string Body;    // text without byte-order mark, "\n" line ends, header lines blanked
+    std::vector<std::string> Imports;            // as written: "http", "app.models.user"
+    std::map<std::string, std::string> Exports;  // public function name -> exported name
+    Node Tree;                                   // the "program" node of Body
+    std::map<std::string, std::map<std::string, int>> Enums;  // filled by the enum pass
+};
+
+// Module key -> (function name -> exported name). "main" is the entry file's.
+using ModuleExports = std::map<std::string, std::map<std::string, std::string>>;
+
+struct ResolvedSources {
+    std::vector<Source> sources;  // the entry first, then modules in depth-first order of first import
+    ModuleExports exports;
+};
+
+// Reads, checks the header lines of and parses one file that must belong to the
+// module named `expected` ("main" for an entry file, else the last part of the key).
+Source Read(const std::string& path, std::string_view expected);
+
+// The JSON form of the syntax tree of the entry file at `path`.
+std::string AST(const std::string& path);
+
+// Reads the entry file and, through its app.* imports, every module of the project
+// below root/src; then runs the whole-program passes over the list.
+ResolvedSources resolveSources(const std::string& root, const std::string& entry);
+
+// The name a public function is exported under: its first character upper-cased.
+std::string exportedName(std::string_view name);
+
+}  // namespace compiler
