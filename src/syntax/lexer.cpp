@@ -75,7 +75,7 @@ public:
         tokens_.reserve(text.size() / 4 + 16);
     }
 
-    std::vector<Token> run() {
+    TokenList run() {
         const std::size_t n = text_.size();
         while (pos_ < n) {
             const unsigned char c = static_cast<unsigned char>(text_[pos_]);
@@ -117,7 +117,7 @@ public:
     }
 
 private:
-    std::vector<Token> finish() {
+    TokenList finish() {
         tokens_.push_back({"<EOF>", line_, column_});
         return std::move(tokens_);
     }
@@ -222,12 +222,12 @@ private:
     std::size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
-    std::vector<Token> tokens_;
+    TokenList tokens_;
 };
 
 }  // namespace
 
-std::vector<Token> lex(std::string_view text) {
+TokenList lex(std::string_view text) {
     return Lexer(text).run();
 }
 

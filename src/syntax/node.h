@@ -23,12 +23,12 @@ std::string_view kindName(NodeKind kind) noexcept;
 
 struct Node {
     NodeKind Kind = NodeKind::Program;
+    int Line = 0;  // kept beside Kind so a node packs into 64 bytes
     std::string Value;
-    int Line = 0;
     std::vector<Node> Children;
 
     Node() = default;
-    Node(NodeKind kind, std::string value, int line) : Kind(kind), Value(std::move(value)), Line(line) {}
+    Node(NodeKind kind, std::string value, int line) : Kind(kind), Line(line), Value(std::move(value)) {}
 };
 
 // Indented JSON of a tree: keys Kind, Value (left out when empty), Line, Children

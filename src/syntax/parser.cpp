@@ -57,7 +57,7 @@ bool isArraySize(std::string_view n) {
 
 class parser {
 public:
-    explicit parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    explicit parser(TokenList tokens) : tokens_(std::move(tokens)) {}
 
     Node program() {
         Node root(NodeKind::Program, "", 1);
@@ -77,6 +77,12 @@ private:
     }
     bool atEnd() const { return pos_ + 1 == tokens_.size(); }
     bool is(std::string_view t) const { return text() == t; }
+    // Literal texts compare with a fixed length, which the compiler inlines.
+    template <std::size_t N>
+    bool is(const char (&t)[N]) const {
+        const std::string_view current = text();
+        return current.size() == N - 1 && std::char_traits<char>::compare(current.data(), t, N - 1) == 0;
+    }
     bool isNewline() const { return text() == "\n"; }
     void advance() {
         if (!atEnd()) ++pos_;
@@ -460,7 +466,7 @@ private:
         return node;
     }
 
-    std::vector<Token> tokens_;
+    TokenList tokens_;
     std::size_t pos_ = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 namespace compiler {
 
 struct Token {
@@ -14,15 +16,18 @@ struct Token {
     int Column;             // 1-based, in characters
 };
 
+// Token lists of big files are large and short-lived; they live in huge-page memory.
+using TokenList = std::vector<Token, platform::LargeBufferAllocator<Token>>;
+
 // The tokens of `text`, ending with "<EOF>". Throws support::Error with an E001 text
 // ("%d:%d: E001 ...") at the first lexical error. A byte-order mark is not removed.
-std::vector<Token> lex(std::string_view text);
+TokenList lex(std::string_view text);
 
 // The JSON form of the token list of the file at `path` (byte-order mark removed),
 // indented, without a final line break.
 std::string Tokens(const std::string& path);
 
 // The token list as indented JSON.
-std::string tokensJson(const std::vector<Token>& tokens);
+std::string tokensJson(const TokenList& tokens);
 
 }  // namespace compiler

@@ -5,7 +5,7 @@
 
 namespace compiler {
 
-std::string tokensJson(const std::vector<Token>& tokens) {
+std::string tokensJson(const TokenList& tokens) {
     support::JsonWriter json(/*indent=*/true);
     json.beginArray();
     for (const Token& token : tokens) {
