@@ -1,0 +1,3 @@
+module velapp/stdlib
+
+go 1.23
