@@ -19,10 +19,6 @@ for preset in dev asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-if [ -d stdlib ] && ls stdlib/*/go.mod >/dev/null 2>&1; then
-  echo "== go test (stdlib) =="
-  for module in stdlib/*/; do
-    (cd "$module" && GOWORK=off GOTOOLCHAIN=local go vet ./... && GOWORK=off GOTOOLCHAIN=local go test ./...)
-  done
-fi
+echo "== go test (stdlib) =="
+(cd stdlib && GOWORK=off GOTOOLCHAIN=local go vet ./... && GOWORK=off GOTOOLCHAIN=local go test ./...)
 echo "Todos os testes passaram."
