@@ -1,0 +1,93 @@
+// Functions, methods and records. Public names, record fields and methods take an
+// upper-case first letter so Go exports them; fields keep their written name for JSON.
+#include "gogen/emitter.h"
+#include "support/quote.h"
+#include "support/text.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
+
+namespace compiler {
+
+void appendUpperFirst(std::string& out, std::string_view name) {
+    if (name.empty()) return;
+    const auto first = static_cast<unsigned char>(name[0]);
+    if (first < 0x80) {
+        out += (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : name[0];
+        out.append(name.substr(1));
+        return;
+    }
+    const support::DecodedRune rune = support::decodeRune(name);
+    if (rune.rune == support::kReplacementChar && rune.width == 1) {
+        out.append(name);  // a stray byte has no case; keep the name as it is
+        return;
+    }
+    support::appendRune(out, support::toUpper(rune.rune));
+    out.append(name.substr(static_cast<std::size_t>(rune.width)));
+}
+
+// A method is written as a function with a capitalised name and the pointer receiver
+// `self`; `receiver` is empty for a plain function.
+void emitter::genFunction(const Node& node, std::string_view receiver) {
+    const std::vector<Node>& children = node.Children;
+    out_ += "func ";
+    std::string_view name = node.Value;
+    if (!receiver.empty()) {
+        out_ += "(self *";
+        out_ += receiver;
+        out_ += ") ";
+        appendUpperFirst(out_, name);
+    } else if (support::hasPrefix(name, "pub ")) {
+        name.remove_prefix(4);
+        appendUpperFirst(out_, name);
+    } else {
+        out_ += name;
+    }
+    out_ += '(';
+    const Node* result = nullptr;
+    bool firstParam = true;
+    for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+        if (children[i].Kind == NodeKind::Result) {
+            result = &children[i];
+            continue;
+        }
+        if (!firstParam) out_ += ", ";
+        firstParam = false;
+        gen(children[i]);
+    }
+    out_ += ") ";
+    if (result != nullptr) gen(*result);
+    out_ += ' ';
+    gen(children.back());
+}
+
+void emitter::genRecord(const Node& node) {
+    out_ += "type ";
+    out_ += node.Value;
+    out_ += " struct {\n";
+    bool first = true;
+    for (const Node& member : node.Children) {
+        if (member.Kind == NodeKind::Method) continue;
+        if (!first) out_ += '\n';
+        first = false;
+        gen(member);
+    }
+    out_ += "\n}\n";
+    first = true;
+    for (const Node& member : node.Children) {
+        if (member.Kind != NodeKind::Method) continue;
+        if (!first) out_ += '\n';
+        first = false;
+        genFunction(member, node.Value);
+    }
+}
+
+void emitter::genField(const Node& node) {
+    appendUpperFirst(out_, node.Value);
+    out_ += ' ';
+    gen(node.Children[0]);
+    out_ += " `json:";
+    out_ += support::quote(node.Value);
+    out_ += '`';
+}
+
+}  // namespace compiler

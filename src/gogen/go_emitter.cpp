@@ -1,0 +1,250 @@
+// gen(): the Go text of statements and expressions. Operator expressions are fully
+// parenthesised so the language's own grouping survives Go's precedence.
+#include <string>
+
+#include "gogen/emitter.h"
+
+namespace compiler {
+
+void emitter::gen(const Node& node) {
+    const std::vector<Node>& children = node.Children;
+    switch (node.Kind) {
+        case NodeKind::Fn:
+            genFunction(node, {});
+            return;
+        case NodeKind::Param:
+            out_ += node.Value;
+            out_ += ' ';
+            gen(children[0]);
+            return;
+        case NodeKind::Result:
+            gen(children[0]);
+            return;
+        case NodeKind::Block:
+            out_ += "{\n";
+            genJoined(children, 0, children.size(), "\n");
+            out_ += "\n}";
+            return;
+        case NodeKind::Let:
+        case NodeKind::Const:
+            genLet(node);
+            return;
+        case NodeKind::If:
+            out_ += "if ";
+            gen(children[0]);
+            out_ += ' ';
+            gen(children[1]);
+            if (children.size() > 2) {
+                out_ += " else ";
+                gen(children[2]);
+            }
+            return;
+        case NodeKind::While:
+            out_ += "for ";
+            gen(children[0]);
+            out_ += ' ';
+            gen(children[1]);
+            return;
+        case NodeKind::For:
+            out_ += "for _, ";
+            out_ += node.Value;
+            out_ += " := range ";
+            gen(children[0]);
+            out_ += ' ';
+            gen(children[1]);
+            return;
+        case NodeKind::Return:
+            out_ += "return ";
+            genJoined(children, 0, children.size(), ", ");
+            return;
+        case NodeKind::Break:
+            out_ += "break";
+            return;
+        case NodeKind::Continue:
+            out_ += "continue";
+            return;
+        case NodeKind::Assign:
+            gen(children[0]);
+            out_ += ' ';
+            out_ += node.Value;
+            out_ += ' ';
+            gen(children[1]);
+            return;
+        case NodeKind::Expr:
+            gen(children[0]);
+            return;
+        case NodeKind::Struct:
+        case NodeKind::Class:
+            genRecord(node);
+            return;
+        case NodeKind::Field:
+            genField(node);
+            return;
+        case NodeKind::Enum:
+            out_ += "type ";
+            out_ += node.Value;
+            out_ += " int";
+            return;
+        case NodeKind::EnumValue:
+            out_ += node.Value;
+            out_ += '(';
+            out_ += children[0].Value;
+            out_ += ')';
+            return;
+        case NodeKind::Literal:
+            out_ += node.Value;
+            return;
+        case NodeKind::Name:
+            genName(node.Value);
+            return;
+        case NodeKind::Unary:
+            out_ += '(';
+            out_ += node.Value;
+            gen(children[0]);
+            out_ += ')';
+            return;
+        case NodeKind::Binary:
+            out_ += '(';
+            gen(children[0]);
+            out_ += ' ';
+            out_ += node.Value;
+            out_ += ' ';
+            gen(children[1]);
+            out_ += ')';
+            return;
+        case NodeKind::Index:
+            gen(children[0]);
+            out_ += '[';
+            gen(children[1]);
+            out_ += ']';
+            return;
+        case NodeKind::Member:
+            genMember(node);
+            return;
+        case NodeKind::Call:
+            genCall(node);
+            return;
+        case NodeKind::List:
+            genList(node);
+            return;
+        case NodeKind::Map:
+            out_ += "map[string]any{";
+            genJoined(children, 0, children.size(), ", ");
+            out_ += '}';
+            return;
+        case NodeKind::Pair:
+            gen(children[0]);
+            out_ += ": ";
+            gen(children[1]);
+            return;
+        case NodeKind::Interpolation:
+            genInterpolation(node);
+            return;
+        case NodeKind::Type:
+            genType(node);
+            return;
+        default:
+            fail(node, "nó desconhecido: " + std::string(kindName(node.Kind)));
+    }
+}
+
+void emitter::genJoined(const std::vector<Node>& nodes, std::size_t from, std::size_t to,
+                        std::string_view separator) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from) out_ += separator;
+        gen(nodes[i]);
+    }
+}
+
+std::string emitter::textOf(const Node& node) {
+    const std::size_t mark = out_.size();
+    gen(node);
+    std::string text = out_.substr(mark);
+    out_.resize(mark);
+    return text;
+}
+
+void emitter::genName(const std::string& name) {
+    if (ownExports_ != nullptr) {
+        const auto exported = ownExports_->find(name);
+        if (exported != ownExports_->end()) {
+            out_ += exported->second;
+            return;
+        }
+    }
+    out_ += name;
+}
+
+void emitter::genLet(const Node& node) {
+    if (node.Children.size() > 1) {
+        genTypedDeclaration(node);
+        return;
+    }
+    if (node.Kind == NodeKind::Const) {
+        out_ += "const ";
+        out_ += node.Value;
+        out_ += " = ";
+    } else {
+        out_ += node.Value;
+        out_ += " := ";
+    }
+    gen(node.Children[0]);
+}
+
+void emitter::genCall(const Node& node) {
+    const std::vector<Node>& children = node.Children;
+    const Node& callee = children[0];
+    const std::size_t mark = out_.size();
+    gen(callee);
+    // Only a name callee can translate to a bare word such as print or a record name;
+    // every other callee yields text with punctuation.
+    bool construction = false;
+    if (callee.Kind == NodeKind::Name) {
+        const std::string_view written(out_.data() + mark, out_.size() - mark);
+        if (written == "print") {
+            needsFmt_ = true;
+            out_.resize(mark);
+            out_ += "fmt.Println";
+        } else if (written == "assert") {
+            needsAssert_ = true;
+            out_.resize(mark);
+            out_ += "velAssert";
+            out_ += suffix_;
+        } else if (written == "parallel") {
+            needsParallel_ = true;
+            out_.resize(mark);
+            out_ += "velParallel";
+            out_ += suffix_;
+        } else {
+            construction = records_.count(std::string(written)) > 0;
+        }
+    }
+    out_ += construction ? '{' : '(';
+    genJoined(children, 1, children.size(), ", ");
+    out_ += construction ? '}' : ')';
+}
+
+void emitter::genMember(const Node& node) {
+    const Node& object = node.Children[0];
+    const std::string& member = node.Value;
+    if (object.Kind == NodeKind::Name) {
+        const auto alias = imports_.find(object.Value);
+        if (alias != imports_.end()) {
+            const auto goName = alias->second->find(member);
+            if (goName == alias->second->end()) fail(node, object.Value + "." + member + " não é exportado");
+            gen(object);
+            out_ += '.';
+            out_ += goName->second;
+            return;
+        }
+    }
+    gen(object);
+    out_ += '.';
+    if (members_.count(member) > 0 || isLibraryMethodWord(member)) {
+        appendUpperFirst(out_, member);
+    } else {
+        out_ += member;
+    }
+}
+
+}  // namespace compiler

@@ -1,0 +1,200 @@
+// The file-level steps of a translation: imports, the rules for functions and for
+// top-level statements, script mode, support functions and the assembled file.
+#include "gogen/translate.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gogen/emitter.h"
+#include "gogen/gotool.h"
+#include "support/files.h"
+#include "support/quote.h"
+#include "support/text.h"
+
+namespace compiler {
+namespace {
+
+std::string_view lastSegment(std::string_view text, char separator) {
+    const std::size_t at = text.rfind(separator);
+    return at == std::string_view::npos ? text : text.substr(at + 1);
+}
+
+bool isDeclaration(NodeKind kind) {
+    return kind == NodeKind::Fn || kind == NodeKind::Const || kind == NodeKind::Struct ||
+           kind == NodeKind::Class || kind == NodeKind::Enum;
+}
+
+constexpr std::string_view kAssertSupport = "(ok bool, message string) {if !ok {panic(message)}}";
+constexpr std::string_view kParallelSupport =
+    "(tasks ...func()) {var wg sync.WaitGroup;for _,task:=range tasks {wg.Add(1);go func(f func()){defer "
+    "wg.Done();f()}(task)};wg.Wait()}";
+
+}  // namespace
+
+std::string supportSuffix(std::string_view module, std::string_view path) {
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619u;
+        }
+    };
+    mix(module);
+    mix("/");
+    mix(support::baseName(path));
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), kDigits[hash & 0xF]);
+        hash >>= 4;
+    } while (hash != 0);
+    return hex;
+}
+
+emitter::emitter(const ModuleExports& exports, const std::set<std::string>& records,
+                 const std::set<std::string>& members, const std::string& path, const std::string& module,
+                 const EnumTable& enums)
+    : exports_(exports),
+      ownExports_(nullptr),
+      records_(records),
+      members_(members),
+      path_(path),
+      module_(module),
+      enums_(enums),
+      suffix_(supportSuffix(module, path)) {
+    const auto own = exports.find(module);
+    if (own != exports.end()) ownExports_ = &own->second;
+}
+
+void emitter::fail(const Node& at, std::string_view message) const {
+    std::string text = path_;
+    text += ':';
+    text += std::to_string(at.Line);
+    text += ": E003 ";
+    text += message;
+    throw support::Error(text);
+}
+
+std::vector<std::string> emitter::registerImports(const std::vector<std::string>& imports) {
+    std::vector<std::string> lines;
+    for (const std::string& imported : imports) {
+        const std::string_view alias = lastSegment(imported, '.');
+        if (imports_.find(alias) != imports_.end()) {
+            throw support::Error(path_ + ": importação duplicada: " + std::string(alias));
+        }
+        if (const StandardModule* standard = standardModule(imported)) {
+            imports_.emplace(alias, standard->members);
+            lines.emplace_back(standard->importLine);
+            continue;
+        }
+        std::string key;
+        if (support::hasPrefix(imported, "app.")) {
+            key = imported.substr(4);
+            std::replace(key.begin(), key.end(), '.', '/');
+        }
+        const auto module = key.empty() ? exports_.end() : exports_.find(key);
+        if (module == exports_.end()) throw support::Error(path_ + ": importação desconhecida: " + imported);
+        imports_.emplace(alias, &module->second);
+        lines.push_back(std::string(alias) + " " + support::quote("velapp/src/" + key));
+    }
+    return lines;
+}
+
+emitter::FunctionSummary emitter::checkFunctions(const Node& tree) const {
+    FunctionSummary summary;
+    std::set<std::string_view> seen;
+    for (const Node& statement : tree.Children) {
+        if (statement.Kind != NodeKind::Fn) continue;
+        std::string_view name = statement.Value;
+        const bool isPublic = support::hasPrefix(name, "pub ");
+        if (isPublic) name.remove_prefix(4);
+        if (!seen.insert(name).second) fail(statement, "função duplicada: " + std::string(name));
+        if (name == "main") {
+            if (isPublic || module_ != "main") fail(statement, "main deve ser função privada na raiz");
+            if (statement.Children.size() != 1) fail(statement, "main não recebe parâmetros nem retorna valor");
+            summary.hasMain = true;
+        }
+        summary.any = true;
+    }
+    return summary;
+}
+
+std::string emitter::translate(const std::vector<std::string>& imports, const Node& tree) {
+    std::vector<std::string> importLines = registerImports(imports);
+    const FunctionSummary functions = checkFunctions(tree);
+    const bool isEntry = module_ == "main";
+
+    // A file of the entry module without functions is a script: its statements become
+    // the body of main. Everywhere else only declarations may stand at the top level.
+    const bool script = isEntry && !functions.any;
+    std::size_t declarations = 0;
+    if (script) out_ += "func main() {\n";
+    for (const Node& statement : tree.Children) {
+        if (!script && !isDeclaration(statement.Kind)) fail(statement, "instrução fora de função");
+        if (declarations++ > 0) out_ += '\n';
+        gen(statement);
+    }
+    if (isEntry && !functions.hasMain && functions.any) throw support::Error(path_ + ": função main ausente");
+    if (script) {
+        out_ += "\n}";
+        declarations = 1;
+    }
+
+    if (needsAssert_) {
+        if (declarations++ > 0) out_ += '\n';
+        out_ += "func velAssert";
+        out_ += suffix_;
+        out_ += kAssertSupport;
+    }
+    if (needsParallel_) {
+        importLines.emplace_back("\"sync\"");
+        if (declarations++ > 0) out_ += '\n';
+        out_ += "func velParallel";
+        out_ += suffix_;
+        out_ += kParallelSupport;
+    }
+    if (needsFmt_) importLines.emplace_back("\"fmt\"");
+    return assemble(importLines);
+}
+
+std::string emitter::assemble(std::vector<std::string>& importLines) const {
+    std::sort(importLines.begin(), importLines.end());
+    std::string text;
+    text.reserve(out_.size() + 64 + importLines.size() * 48);
+    text += "package ";
+    text += lastSegment(module_, '/');
+    text += '\n';
+    for (const std::string& line : importLines) {
+        text += "import ";
+        text += line;
+        text += '\n';
+    }
+    text += out_;
+    text += '\n';
+    return text;
+}
+
+std::string translateUnformatted(const ModuleExports& exports, const std::set<std::string>& records,
+                                 const std::set<std::string>& members, const std::string& path,
+                                 const std::string& module, const std::vector<std::string>& imports,
+                                 const Node& tree, const EnumTable& enums) {
+    emitter state(exports, records, members, path, module, enums);
+    return state.translate(imports, tree);
+}
+
+void throwCodeGenerationError(const std::string& path, const support::Error& cause) {
+    support::rethrowWithPrefix(path + ": geração de código: ", cause);
+}
+
+std::string Translate(const ModuleExports& exports, const std::set<std::string>& records,
+                      const std::set<std::string>& members, const std::string& path, const std::string& module,
+                      const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums) {
+    const std::string text = translateUnformatted(exports, records, members, path, module, imports, tree, enums);
+    try {
+        return formatGo(text);
+    } catch (const support::Error& cause) {
+        throwCodeGenerationError(path, cause);
+    }
+}
+
+}  // namespace compiler
