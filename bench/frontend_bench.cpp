@@ -1,12 +1,17 @@
-// Front-end throughput (lex + parse) on a generated multi-megabyte source, and the
-// memory the syntax tree costs per source byte.
+// Front-end throughput on a generated multi-megabyte source: lex + parse alone, then
+// through the checks (generics, enums, module symbols, validation); and the memory
+// the syntax tree costs per source byte.
 #include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <new>
 
+#include "check/module_symbols.h"
+#include "check/passes.h"
+#include "check/validate.h"
 #include "corpus.h"
 #include "syntax/parser.h"
 #include "syntax/token.h"
@@ -29,11 +34,45 @@ void operator delete(void* p) noexcept {
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
+namespace {
+
+// The best time of `rounds` runs of `work`. Results are kept until the end, so freeing
+// them is not timed: a velora process frees its trees only once, when it ends.
+template <typename Work>
+double bestSeconds(int rounds, Work work) {
+    std::vector<decltype(work())> results;
+    results.reserve(static_cast<std::size_t>(rounds));
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        results.push_back(work());
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() < best) best = elapsed.count();
+    }
+    return best;
+}
+
+// Lex, parse and check the text as the entry file of a program.
+std::vector<compiler::Source> checkProgram(const std::string& text) {
+    std::vector<compiler::Source> sources(1);
+    sources[0].Path = "main.vel";
+    sources[0].Module = "main";
+    sources[0].Tree = compiler::Parse(text);
+    compiler::specializeGenerics(sources);
+    compiler::prepareEnums(sources);
+    const auto modules = compiler::collectModuleSymbols(sources);
+    compiler::validate(sources[0].Tree, sources[0].Path, modules.at("main").symbols, sources[0].Imports);
+    return sources;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::string source = bench::generateSource(megabytes << 20);
     const double mb = static_cast<double>(source.size()) / 1e6;
+    const double bytes = static_cast<double>(source.size());
 
     // Large token lists bypass the heap (see platform/large_buffer.h), so their size
     // is taken from the list itself.
@@ -45,19 +84,11 @@ int main(int argc, char** argv) {
         treeBytes = liveBytes - before;
     }
 
-    double best = 1e30;
-    std::size_t statements = 0;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const compiler::Node tree = compiler::Parse(source);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        statements = tree.Children.size();
-        if (elapsed.count() < best) best = elapsed.count();
-    }
-    const double bytes = static_cast<double>(source.size());
-    std::printf("front end (lex + parse): %.1f MB, %zu top-level statements, best of %d\n", mb,
-                statements, rounds);
-    std::printf("  %.1f ms  %.0f MB/s\n", best * 1e3, mb / best);
+    const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });
+    const double checked = bestSeconds(rounds, [&] { return checkProgram(source); });
+    std::printf("front end: %.1f MB of source, best of %d\n", mb, rounds);
+    std::printf("  lex + parse:           %7.1f ms  %5.0f MB/s\n", parse * 1e3, mb / parse);
+    std::printf("  lex + parse + checks:  %7.1f ms  %5.0f MB/s\n", checked * 1e3, mb / checked);
     std::printf("  syntax tree: %.1f bytes per source byte; token list while parsing: %.1f\n",
                 static_cast<double>(treeBytes) / bytes, static_cast<double>(tokenBytes) / bytes);
     return 0;

@@ -2,6 +2,7 @@
 // into an "enumvalue" node that carries the variant's number.
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "check/passes.h"
 #include "support/error.h"
@@ -54,7 +55,9 @@ bool declaresName(NodeKind kind) {
 
 class enumRewriter {
 public:
-    enumRewriter(const Source& source, const EnumTable& table) : source_(source), table_(table) {}
+    enumRewriter(const Source& source, const EnumTable& table) : source_(source), table_(table) {
+        for (const auto& entry : table) names_.insert(entry.first);
+    }
 
     void visit(Node& node, bool topLevel) {
         switch (node.Kind) {
@@ -76,7 +79,7 @@ public:
                 if (declaresName(node.Kind)) {
                     std::string_view name = node.Value;
                     if (support::hasPrefix(name, "pub ")) name.remove_prefix(4);
-                    if (table_.count(std::string(name)) != 0) {
+                    if (names_.count(name) != 0) {
                         enumError(source_, node, "nome de enum não pode ser sombreado");
                     }
                 }
@@ -87,7 +90,7 @@ public:
 
 private:
     bool isEnumName(const Node& node) const {
-        return node.Kind == NodeKind::Name && table_.count(node.Value) != 0;
+        return node.Kind == NodeKind::Name && names_.count(node.Value) != 0;
     }
 
     // Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
@@ -104,6 +107,8 @@ private:
 
     const Source& source_;
     const EnumTable& table_;
+    // The enum names again, hashed: every node of the module is checked against them.
+    std::unordered_set<std::string_view> names_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // program, then the top-level declarations, which takes interfaces and generic
 // functions out of the trees.
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "check/generics_tables.h"
@@ -34,8 +35,8 @@ std::vector<RequiredMethod> requiredMethods(const Source& source, const Node& in
     return methods;
 }
 
-std::set<std::string> recordMethods(const Node& record) {
-    std::set<std::string> methods;
+std::unordered_set<std::string> recordMethods(const Node& record) {
+    std::unordered_set<std::string> methods;
     for (const Node& member : record.Children) {
         if (member.Kind == NodeKind::Method) {
             methods.insert(methodEntry(member.Value, signatureKey(member)));

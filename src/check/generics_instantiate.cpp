@@ -225,7 +225,7 @@ private:
         callee = Node(NodeKind::Name, name, callee.Line);
     }
 
-    bool implements(const std::set<std::string>& methods, const std::string& interface) const {
+    bool implements(const std::unordered_set<std::string>& methods, const std::string& interface) const {
         const auto required = tables_.interfaces.find(key(interface));
         if (required == tables_.interfaces.end()) return false;
         for (const RequiredMethod& method : required->second) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,16 +31,17 @@ struct Definition {
     std::string constraint;
 };
 
+// Lookups only, never walked in order: hash tables keep big modules fast.
 struct Tables {
-    std::map<std::string, std::vector<RequiredMethod>> interfaces;
+    std::unordered_map<std::string, std::vector<RequiredMethod>> interfaces;
     // Record -> its methods as name + "(" + signature key, enough for the
     // implementation test; copies, because the trees grow while the pass runs.
-    std::map<std::string, std::set<std::string>> records;
-    std::set<std::string> symbols;  // ordinary top-level declarations and interfaces
-    std::map<std::string, Definition> definitions;
+    std::unordered_map<std::string, std::unordered_set<std::string>> records;
+    std::unordered_set<std::string> symbols;  // ordinary top-level declarations and interfaces
+    std::unordered_map<std::string, Definition> definitions;
     // Generated declaration -> what it was made from ("fn max int", "Option int"), so a
     // name that two different instantiations spell the same way is caught.
-    std::map<std::string, std::string> instantiated;
+    std::unordered_map<std::string, std::string> instantiated;
 };
 
 std::string qualified(std::string_view module, std::string_view name);

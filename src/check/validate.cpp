@@ -1,26 +1,59 @@
 #include "check/validate.h"
 
-#include <map>
-#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "support/error.h"
 
 namespace compiler {
 namespace {
 
-// One lexical scope: names mapped to whether they are fixed (not assignable).
-struct scope {
-    const scope* parent = nullptr;
-    std::map<std::string, bool, std::less<>> names;
+// One lexical scope: names mapped to whether they are fixed (not assignable). Names
+// are views into the tree, the symbol set and the import list, which outlive the
+// check. The root scope holds every module symbol and is hashed; inner scopes hold a
+// handful of names, where a short list beats a hash table.
+class scope {
+public:
+    explicit scope(const scope* parent) : parent_(parent) {}
 
-    // The nearest scope outwards that declares `name`, or none.
-    const scope* find(std::string_view name) const {
-        for (const scope* s = this; s != nullptr; s = s->parent) {
-            if (s->names.find(name) != s->names.end()) return s;
+    // Whether `name` is declared here, and if so whether it is fixed.
+    const bool* findHere(std::string_view name) const {
+        if (parent_ == nullptr) {
+            const auto found = root_.find(name);
+            return found == root_.end() ? nullptr : &found->second;
+        }
+        for (const auto& [declared, fixed] : names_) {
+            if (declared == name) return &fixed;
         }
         return nullptr;
     }
-    bool fixed(std::string_view name) const { return names.find(name)->second; }
+
+    // The nearest declaration outwards: its fixed flag, or none.
+    const bool* find(std::string_view name) const {
+        for (const scope* s = this; s != nullptr; s = s->parent_) {
+            if (const bool* fixed = s->findHere(name)) return fixed;
+        }
+        return nullptr;
+    }
+
+    void declare(std::string_view name, bool fixed) {
+        if (parent_ == nullptr) {
+            root_[name] = fixed;
+        } else if (bool* existing = const_cast<bool*>(findHere(name))) {
+            *existing = fixed;
+        } else {
+            names_.emplace_back(name, fixed);
+        }
+    }
+
+    void reserve(std::size_t count) { root_.reserve(count); }
+    bool isRoot() const { return parent_ == nullptr; }
+
+private:
+    const scope* parent_;
+    std::unordered_map<std::string_view, bool> root_;
+    std::vector<std::pair<std::string_view, bool>> names_;
 };
 
 constexpr std::string_view kBuiltins[] = {"print", "len", "assert", "parallel"};
@@ -30,18 +63,20 @@ public:
     explicit validator(const std::string& path) : path_(path) {}
 
     void run(const Node& tree, const std::set<std::string>& symbols, const std::vector<std::string>& imports) {
-        for (const std::string& symbol : symbols) root_.names.emplace(symbol, true);
+        root_.reserve(symbols.size() + imports.size() + std::size(kBuiltins));
+        for (const std::string& symbol : symbols) root_.declare(symbol, true);
         for (const std::string& imported : imports) {
             const std::size_t dot = imported.rfind('.');
-            const std::string alias = dot == std::string::npos ? imported : imported.substr(dot + 1);
-            if (root_.names.count(alias) != 0) setupError("nome de módulo conflitante: " + alias);
-            root_.names.emplace(alias, true);
+            const std::string_view alias =
+                dot == std::string::npos ? std::string_view(imported) : std::string_view(imported).substr(dot + 1);
+            if (root_.findHere(alias) != nullptr) setupError("nome de módulo conflitante: " + std::string(alias));
+            root_.declare(alias, true);
             reserved_.insert(alias);
         }
         for (std::string_view builtin : kBuiltins) {
-            if (root_.names.count(builtin) != 0) setupError("nome reservado: " + std::string(builtin));
-            root_.names.emplace(builtin, true);
-            reserved_.emplace(builtin);
+            if (root_.findHere(builtin) != nullptr) setupError("nome reservado: " + std::string(builtin));
+            root_.declare(builtin, true);
+            reserved_.insert(builtin);
         }
         for (const Node& statement : tree.Children) checkStatement(statement, root_, 0);
     }
@@ -53,18 +88,18 @@ private:
     [[noreturn]] void error(const Node& at, const std::string& message) const {
         throw support::Error(path_ + ":" + std::to_string(at.Line) + ": E003 " + message);
     }
-    bool isReserved(const std::string& name) const { return reserved_.count(name) != 0; }
+    bool isReserved(std::string_view name) const { return reserved_.count(name) != 0; }
 
     void checkFunction(const Node& fn, bool isMethod) {
-        scope inner{&root_, {}};
-        if (isMethod) inner.names.emplace("self", false);
+        scope inner(&root_);
+        if (isMethod) inner.declare("self", false);
         for (std::size_t i = 0; i + 1 < fn.Children.size(); ++i) {
             const Node& param = fn.Children[i];
             if (param.Kind != NodeKind::Param) continue;
-            if (inner.names.count(param.Value) != 0 || isReserved(param.Value)) {
+            if (inner.findHere(param.Value) != nullptr || isReserved(param.Value)) {
                 error(param, "parâmetro duplicado: " + param.Value);
             }
-            inner.names.emplace(param.Value, false);
+            inner.declare(param.Value, false);
         }
         if (!fn.Children.empty()) checkStatement(fn.Children.back(), inner, 0);
     }
@@ -86,14 +121,14 @@ private:
                 return;
             case NodeKind::For: {
                 checkExpression(node.Children[0], current);
-                scope inner{&current, {}};
+                scope inner(&current);
                 if (isReserved(node.Value)) error(node, "nome reservado: " + node.Value);
-                inner.names.emplace(node.Value, false);
+                inner.declare(node.Value, false);
                 checkStatement(node.Children[1], inner, loopDepth + 1);
                 return;
             }
             case NodeKind::Block: {
-                scope inner{&current, {}};
+                scope inner(&current);
                 for (const Node& child : node.Children) checkStatement(child, inner, loopDepth);
                 return;
             }
@@ -101,17 +136,17 @@ private:
             case NodeKind::Const: {
                 checkExpression(node.Children.back(), current);
                 if (isReserved(node.Value)) error(node, "nome reservado: " + node.Value);
-                if (&current != &root_ && current.names.count(node.Value) != 0) {
+                if (!current.isRoot() && current.findHere(node.Value) != nullptr) {
                     error(node, "nome duplicado: " + node.Value);
                 }
-                current.names[node.Value] = node.Kind == NodeKind::Const;
+                current.declare(node.Value, node.Kind == NodeKind::Const);
                 return;
             }
             case NodeKind::Assign: {
                 const Node& target = node.Children.front();
                 if (target.Kind == NodeKind::Name) {
-                    const scope* owner = current.find(target.Value);
-                    if (owner != nullptr && owner->fixed(target.Value)) {
+                    const bool* fixed = current.find(target.Value);
+                    if (fixed != nullptr && *fixed) {
                         error(node, "não é possível alterar constante ou símbolo: " + target.Value);
                     }
                 }
@@ -120,7 +155,7 @@ private:
             }
             case NodeKind::Struct:
             case NodeKind::Class: {
-                std::set<std::string> members;
+                std::unordered_set<std::string_view> members;
                 for (const Node& member : node.Children) {
                     if (!members.insert(member.Value).second) error(member, "membro duplicado: " + member.Value);
                     if (member.Kind == NodeKind::Method) checkFunction(member, true);
@@ -147,8 +182,8 @@ private:
     }
 
     const std::string& path_;
-    scope root_;
-    std::set<std::string, std::less<>> reserved_;
+    scope root_{nullptr};
+    std::unordered_set<std::string_view> reserved_;
 };
 
 }  // namespace

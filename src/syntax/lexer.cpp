@@ -71,8 +71,9 @@ int columnsOf(std::string_view text) {
 class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {
-        // Typical sources hold about one token per four bytes; reserving avoids regrowth.
-        tokens_.reserve(text.size() / 4 + 16);
+        // Sources hold about one token per four bytes; reserving twice that avoids regrowth,
+        // and the untouched part of a large list costs no memory.
+        tokens_.reserve(text.size() / 2 + 16);
     }
 
     TokenList run() {
