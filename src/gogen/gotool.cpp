@@ -1,6 +1,7 @@
 // The installed Go toolchain, reached as child processes of `go` and `gofmt`.
 #include "gogen/gotool.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -46,21 +47,29 @@ std::string findGofmt() {
     throw support::Error(std::string(kGoMissing));
 }
 
-// gofmt names the input "<standard input>" in every message; the message of a
+// gofmt names its input in every message ("<standard input>" or the file path); a
 // rejected text reads as Go's go/format reports it: the first error without that
 // name, and how many more there were.
-std::string formatError(const platform::ProcessResult& result) {
-    constexpr std::string_view inputName = "<standard input>:";
-    std::vector<std::string_view> lines;
-    for (std::string_view line : support::split(result.err, '\n')) {
-        if (!support::trimSpace(line).empty()) lines.push_back(line);
-    }
-    if (lines.empty()) return platform::describeExit(result);
+std::string formatError(const std::vector<std::string_view>& lines, std::string_view inputName) {
     std::string_view first = lines.front();
     if (support::hasPrefix(first, inputName)) first.remove_prefix(inputName.size());
     std::string text(first);
     if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more errors)";
     return text;
+}
+
+std::vector<std::string_view> nonEmptyLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::string_view line : support::split(text, '\n')) {
+        if (!support::trimSpace(line).empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::string& gofmtPath() {
+    // Found once per process.
+    static const std::string gofmt = findGofmt();
+    return gofmt;
 }
 
 }  // namespace
@@ -125,17 +134,54 @@ void goBuild(const std::string& workDir, const std::vector<std::string>& args, c
 }
 
 std::string formatGo(std::string_view source) {
-    // Found once per process; a failed search is retried on the next call.
-    static const std::string gofmt = findGofmt();
     platform::ProcessSpec spec;
-    spec.program = gofmt;
+    spec.program = gofmtPath();
     spec.input = std::string(source);
     spec.stdinMode = platform::Stream::Capture;
     spec.stdoutMode = platform::Stream::Capture;
     spec.stderrMode = platform::Stream::Capture;
     platform::ProcessResult result = platform::runProcess(spec);
-    if (result.exitStatus != 0) throw support::Error(formatError(result));
+    if (result.exitStatus != 0) {
+        const std::vector<std::string_view> lines = nonEmptyLines(result.err);
+        if (lines.empty()) throw support::Error(platform::describeExit(result));
+        throw support::Error(formatError(lines, "<standard input>:"));
+    }
     return std::move(result.out);
+}
+
+std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files) {
+    std::vector<std::optional<std::string>> errors(files.size());
+    if (files.empty()) return errors;
+    platform::ProcessSpec spec;
+    spec.program = gofmtPath();
+    spec.args = {"-w"};
+    spec.args.insert(spec.args.end(), files.begin(), files.end());
+    spec.stdinMode = platform::Stream::Null;
+    spec.stdoutMode = platform::Stream::Capture;
+    spec.stderrMode = platform::Stream::Capture;
+    const platform::ProcessResult result = platform::runProcess(spec);
+    if (result.exitStatus == 0) return errors;
+    // Every message names its file; group them by file, longest name first so that a
+    // path that is a prefix of another cannot take its messages.
+    std::vector<std::vector<std::string_view>> messages(files.size());
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return files[a].size() > files[b].size(); });
+    bool anyNamed = false;
+    for (std::string_view line : nonEmptyLines(result.err)) {
+        for (std::size_t i : order) {
+            if (support::hasPrefix(line, files[i] + ":")) {
+                messages[i].push_back(line);
+                anyNamed = true;
+                break;
+            }
+        }
+    }
+    if (!anyNamed) throw support::Error(platform::describeExit(result));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!messages[i].empty()) errors[i] = formatError(messages[i], files[i] + ":");
+    }
+    return errors;
 }
 
 }  // namespace compiler

@@ -2,6 +2,7 @@
 // generated modules, to report its version and root, and to format generated Go text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,9 @@ void goBuild(const std::string& workDir, const std::vector<std::string>& args,
 // The canonical gofmt layout of one Go source file. A text that does not parse is
 // rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").
 std::string formatGo(std::string_view source);
+
+// Formats the Go files in place with one gofmt run. For each file, nothing when it
+// was formatted, else its error as formatGo words it. Throws when gofmt cannot run.
+std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files);
 
 }  // namespace compiler

@@ -1,0 +1,115 @@
+#include "gogen/project_generation.h"
+
+#include "check/module_symbols.h"
+#include "check/validate.h"
+#include "gogen/gotool.h"
+#include "gogen/stdlib_texts.h"
+#include "gogen/translate.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "syntax/source.h"
+
+namespace compiler {
+namespace {
+
+using support::Error;
+using support::joinPath;
+
+constexpr std::string_view kGoMod = "module velapp\n\ngo 1.23\n";
+constexpr std::string_view kGoModWithPostgres =
+    "module velapp\n\ngo 1.23\n\nrequire github.com/jackc/pgx/v5 v5.7.2\n";
+
+bool isServerLibrary(std::string_view name) {
+    return name == "http" || name == "env" || name == "fs" || name == "postgres";
+}
+
+// The import rules of the target, checked per file in import order. Returns whether
+// the file imports postgres.
+bool checkLibraries(const Source& source, const std::string& target) {
+    bool usesPostgres = false;
+    for (const std::string& imported : source.Imports) {
+        if (imported == "postgres") usesPostgres = true;
+        if (target == "frontend") {
+            if (isServerLibrary(imported)) throw Error(imported + " é biblioteca exclusiva do servidor");
+        } else if (imported == "web") {
+            throw Error("web requer alvo frontend");
+        }
+    }
+    return usesPostgres;
+}
+
+void writeLibrary(const std::string& out, std::string_view name) {
+    const std::optional<std::string_view> text = stdlibText(name);
+    if (!text) throw Error("biblioteca " + std::string(name) + " indisponível nesta versão do velora");
+    writeLib(out, name, *text);
+}
+
+// Generated Go files still to be formatted, with the sources they came from.
+struct pendingFiles {
+    std::vector<std::string> goFiles;
+    std::vector<const Source*> sources;
+
+    // Formats every file in one gofmt run; the first file the formatter rejects, in
+    // source order, fails the generation as its own translation would have.
+    void format() const {
+        const std::vector<std::optional<std::string>> errors = formatGoFiles(goFiles);
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            if (errors[i]) throwCodeGenerationError(sources[i]->Path, Error(*errors[i]));
+        }
+    }
+};
+
+}  // namespace
+
+void writeLib(const std::string& out, std::string_view name, std::string_view text) {
+    const std::string dir = joinPath(joinPath(out, "stdlib"), name);
+    support::makeDirs(dir);
+    support::writeFile(joinPath(dir, "lib.go"), text);
+}
+
+void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
+                   const std::string& entry) {
+    const ResolvedSources resolved = resolveSources(root, entry);
+    support::writeFile(joinPath(out, "go.mod"), kGoMod);
+    const std::map<std::string, ModuleSymbols> modules = collectModuleSymbols(resolved.sources);
+
+    // Files are translated one by one and formatted together at the end. An error in a
+    // later file must not hide a formatter error in an earlier one, so the files
+    // written so far are formatted before any error is passed on.
+    pendingFiles pending;
+    bool usesPostgres = false;
+    try {
+        for (std::size_t i = 0; i < resolved.sources.size(); ++i) {
+            const Source& source = resolved.sources[i];
+            const ModuleSymbols& module = modules.at(source.Module);
+            validate(source.Tree, source.Path, module.symbols, source.Imports);
+            if (checkLibraries(source, target)) usesPostgres = true;
+            const std::string text = translateUnformatted(resolved.exports, module.records, module.members,
+                                                          source.Path, source.Module, source.Imports,
+                                                          source.Tree, source.Enums);
+            const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
+            support::makeDirs(dir);
+            const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");
+            support::writeFile(file, text);
+            pending.goFiles.push_back(file);
+            pending.sources.push_back(&source);
+        }
+    } catch (const Error&) {
+        pending.format();
+        throw;
+    }
+    pending.format();
+
+    if (target == "frontend") {
+        writeLibrary(out, "web");
+        writeLibrary(out, "json");
+        return;
+    }
+    for (std::string_view name : {"http", "json", "env", "fs"}) writeLibrary(out, name);
+    if (usesPostgres) {
+        support::writeFile(joinPath(out, "go.mod"), kGoModWithPostgres);
+        writeLibrary(out, "postgres");
+    }
+}
+
+}  // namespace compiler

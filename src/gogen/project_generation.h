@@ -1,0 +1,19 @@
+// A whole project turned into a self-contained Go module (module velapp): one Go file
+// per source file, placed by module, the library packages the target allows, go.mod.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace compiler {
+
+// Generates the module for the program whose entry file is `entry` into the existing
+// folder `out`. `target` is the project's build target; only "frontend" changes what
+// is generated. Throws the first error; what was written so far stays.
+void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
+                   const std::string& entry);
+
+// Writes `text` as out/stdlib/<name>/lib.go, creating the folders.
+void writeLib(const std::string& out, std::string_view name, std::string_view text);
+
+}  // namespace compiler
