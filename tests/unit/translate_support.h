@@ -30,6 +30,13 @@ class TranslationBuild {
 public:
     explicit TranslationBuild(const std::vector<TranslationInput>& inputs) : TranslationBuild(fromTexts(inputs), 0) {}
 
+    // As the module resolution does, with the generic pass before the enum pass.
+    static TranslationBuild specialized(const std::vector<TranslationInput>& inputs) {
+        std::vector<compiler::Source> sources = fromTexts(inputs);
+        compiler::specializeGenerics(sources);
+        return TranslationBuild(std::move(sources), 0);
+    }
+
     // Sources already read (Path, Module, Imports, Exports and Tree filled).
     static TranslationBuild fromSources(std::vector<compiler::Source> sources) {
         return TranslationBuild(std::move(sources), 0);

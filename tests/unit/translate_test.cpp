@@ -317,6 +317,22 @@ TEST(Translate, SupportSuffix) {
     EXPECT_NE(build.unformatted(1).find("func velAssert59ebd56d("), std::string::npos);
 }
 
+// The generic pass leaves ordinary declarations behind; they translate like any other.
+TEST(Translate, SpecializedGenericsAreOrdinaryDeclarations) {
+    const TranslationBuild build = TranslationBuild::specialized({{
+        "fn maior[T](a: T, b: T) -> T {\n    if a > b {\n        return a\n    }\n    return b\n}\n"
+        "fn main() {\n    let o = Some[int](maior[int](1, 2))\n    let r = Err[string](\"falhou\")\n"
+        "    print(o.value, r.error)\n}\n"}});
+    EXPECT_EQ(build.unformatted(),
+              "package main\nimport \"fmt\"\n"
+              "func main()  {\no := __vr_Option_int{true, __vr_generic_maior_int(1, 2)}\n"
+              "r := __vr_Result_string{false, \"\", \"falhou\"}\nfmt.Println(o.Value, r.Error)\n}\n"
+              "type __vr_Option_int struct {\nHas bool `json:\"has\"`\nValue int `json:\"value\"`\n}\n\n"
+              "func __vr_generic_maior_int(a int, b int) int {\nif (a > b) {\nreturn a\n}\nreturn b\n}\n"
+              "type __vr_Result_string struct {\nOk bool `json:\"ok\"`\nValue string `json:\"value\"`\n"
+              "Error string `json:\"error\"`\n}\n\n");
+}
+
 TEST(Translate, FormatterRejectionIsWrapped) {
     if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
     // A function inside a block is kept as written; only the formatter can refuse it.
