@@ -1,11 +1,13 @@
 // Front-end throughput on a generated multi-megabyte source: lex + parse alone, then
-// through the checks (generics, enums, module symbols, validation); and the memory
-// the syntax tree costs per source byte.
+// through the checks (generics, enums, module symbols, validation), then through the
+// translation to Go text; the memory the syntax tree costs per source byte; and, for
+// comparison, the time gofmt takes on the generated Go file.
 #include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <new>
 
@@ -13,6 +15,9 @@
 #include "check/passes.h"
 #include "check/validate.h"
 #include "corpus.h"
+#include "gogen/gotool.h"
+#include "gogen/translate.h"
+#include "support/files.h"
 #include "syntax/parser.h"
 #include "syntax/token.h"
 
@@ -65,6 +70,22 @@ std::vector<compiler::Source> checkProgram(const std::string& text) {
     return sources;
 }
 
+// The checked program translated to Go text, before formatting.
+std::string translateProgram(const std::string& text) {
+    std::vector<compiler::Source> sources = checkProgram(text);
+    const auto modules = compiler::collectModuleSymbols(sources);
+    const compiler::ModuleSymbols& module = modules.at("main");
+    const compiler::ModuleExports exports = {{"main", sources[0].Exports}};
+    return compiler::translateUnformatted(exports, module.records, module.members, sources[0].Path, "main",
+                                          sources[0].Imports, sources[0].Tree, sources[0].Enums);
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,9 +107,20 @@ int main(int argc, char** argv) {
 
     const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });
     const double checked = bestSeconds(rounds, [&] { return checkProgram(source); });
+    const double translated = bestSeconds(rounds, [&] { return translateProgram(source); });
+
+    // gofmt on the generated file, once.
+    const std::string goText = translateProgram(source);
+    support::TempDir dir("velora-bench-");
+    const std::string goFile = dir.path() + "/source0.go";
+    support::writeFile(goFile, goText);
+    const double gofmt = secondsOf([&] { compiler::formatGoFiles({goFile}); });
     std::printf("front end: %.1f MB of source, best of %d\n", mb, rounds);
     std::printf("  lex + parse:           %7.1f ms  %5.0f MB/s\n", parse * 1e3, mb / parse);
     std::printf("  lex + parse + checks:  %7.1f ms  %5.0f MB/s\n", checked * 1e3, mb / checked);
+    std::printf("  ... + translation:     %7.1f ms  %5.0f MB/s (%.1f MB of Go text)\n", translated * 1e3,
+                mb / translated, static_cast<double>(goText.size()) / 1e6);
+    std::printf("  gofmt on the Go text:  %7.1f ms\n", gofmt * 1e3);
     std::printf("  syntax tree: %.1f bytes per source byte; token list while parsing: %.1f\n",
                 static_cast<double>(treeBytes) / bytes, static_cast<double>(tokenBytes) / bytes);
     return 0;
