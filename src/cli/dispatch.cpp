@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/failure.h"
+#include "cli/fmt_lint_commands.h"
 #include "cli/project_context.h"
 #include "support/error.h"
 
@@ -29,6 +30,8 @@ const std::map<std::string_view, Command>& commandTable() {
         {"clean", inProject(clean)},
         {"tokens", inProject(tokens)},
         {"ast", inProject(ast)},
+        {"fmt", fmtCommand},
+        {"lint", lintCommand},
         {"doctor", [](const Args&) { doctor(); }},
     };
     return table;
