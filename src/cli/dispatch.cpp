@@ -1,38 +1,84 @@
 #include "cli/dispatch.h"
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/build_commands.h"
 #include "cli/commands.h"
+#include "cli/diagnose_command.h"
 #include "cli/failure.h"
 #include "cli/fmt_lint_commands.h"
 #include "cli/project_context.h"
+#include "cli/projects_setting.h"
+#include "cli/templates.h"
 #include "support/error.h"
 
 namespace cli {
 namespace {
 
 using Args = std::vector<std::string>;
-using Command = std::function<void(const Args&)>;
+// A command gets the whole argument list and returns the exit status.
+using Command = std::function<int(const Args&)>;
+
+Command always(void (*action)()) {
+    return [action](const Args&) {
+        action();
+        return 0;
+    };
+}
 
 // Commands that work on the project the current folder belongs to.
 Command inProject(void (*action)(const std::string&)) {
-    return [action](const Args&) { action(root()); };
+    return [action](const Args&) {
+        action(root());
+        return 0;
+    };
+}
+
+Command withArgs(void (*action)(const Args&)) {
+    return [action](const Args& args) {
+        action(args);
+        return 0;
+    };
+}
+
+// velora new NOME [template]: the template word loses one leading "--".
+void newCommand(const Args& args) {
+    if (args.size() != 2 && args.size() != 3) {
+        throw support::Error("uso: velora new NOME [--basic|--backend|--api|--frontend|--fullstack]");
+    }
+    std::string templateName = "basic";
+    if (args.size() == 3) {
+        std::string_view word = args[2];
+        if (word.substr(0, 2) == "--") word.remove_prefix(2);
+        templateName = std::string(word);
+    }
+    const std::string destination = projectDestination(args[1]);
+    newProject(destination, templateName);
+    std::cout << "Projeto criado: " << destination << "\n";
 }
 
 const std::map<std::string_view, Command>& commandTable() {
     static const std::map<std::string_view, Command> table = {
-        {"version", [](const Args&) { printVersion(); }},
-        {"--version", [](const Args&) { printVersion(); }},
+        {"version", always(printVersion)},
+        {"--version", always(printVersion)},
+        {"new", withArgs(newCommand)},
+        {"run", withArgs(buildCommand)},
+        {"build", withArgs(buildCommand)},
+        {"check", withArgs(buildCommand)},
+        {"test", withArgs(testCommand)},
         {"info", inProject(info)},
         {"clean", inProject(clean)},
+        {"doctor", always(doctor)},
         {"tokens", inProject(tokens)},
         {"ast", inProject(ast)},
-        {"fmt", fmtCommand},
-        {"lint", lintCommand},
-        {"doctor", [](const Args&) { doctor(); }},
+        {"fmt", withArgs(fmtCommand)},
+        {"lint", withArgs(lintCommand)},
+        {"diagnose", diagnoseCommand},
+        {"projects", withArgs(projectsCommand)},
     };
     return table;
 }
@@ -48,13 +94,12 @@ int dispatch(const Args& args) {
     const auto command = table.find(args[0]);
     try {
         if (command == table.end()) throw support::Error("comando desconhecido: " + args[0]);
-        command->second(args);
+        return command->second(args);
     } catch (const support::Error& e) {
         return fail(e.text());
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    return 0;
 }
 
 }  // namespace cli

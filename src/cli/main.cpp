@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cli/dispatch.h"
+#include "platform/interrupt.h"
 
 int main(int argc, char** argv) {
+    platform::installInterruptHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     return cli::dispatch(args);
 }

@@ -20,6 +20,7 @@
 
 #include "platform/posix/look_path.h"
 #include "platform/posix/system_names.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -166,7 +167,7 @@ private:
 // killed first, so no zombie and no orphan stays behind.
 class ChildGuard {
 public:
-    explicit ChildGuard(pid_t pid) : pid_(pid) {}
+    explicit ChildGuard(pid_t pid) : pid_(pid) { setWaitedChild(pid); }
     ~ChildGuard() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
@@ -179,6 +180,7 @@ public:
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
+        setWaitedChild(0);
         pid_ = -1;
         return status;
     }
@@ -319,6 +321,7 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     std::optional<SigpipeBlock> sigpipeBlock;
     if (inWrite.open()) sigpipeBlock.emplace(originalMask);
 
+    throwIfInterrupted();
     // What this program printed so far must come before what the child prints.
     std::fflush(nullptr);
     const pid_t pid = ::fork();

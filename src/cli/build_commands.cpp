@@ -1,0 +1,140 @@
+#include "cli/build_commands.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "cli/project_context.h"
+#include "gogen/gotool.h"
+#include "gogen/project_generation.h"
+#include "platform/process.h"
+#include "support/duration.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace cli {
+namespace {
+
+using support::Error;
+using support::joinPath;
+
+// The build mode words after run, build and check: none, --ir, or --ir --optimize.
+struct buildMode {
+    bool ir = false;
+    bool optimize = false;
+};
+
+buildMode parseMode(const std::vector<std::string>& args, const std::string& target) {
+    buildMode mode;
+    const std::size_t words = args.size() - 1;
+    const bool valid = words == 0 || (words == 1 && args[1] == "--ir") ||
+                       (words == 2 && args[1] == "--ir" && args[2] == "--optimize");
+    if (!valid) throw Error("uso: velora " + args[0] + " [--ir [--optimize]]");
+    mode.ir = words >= 1;
+    mode.optimize = words == 2;
+    if (mode.ir && target != "basic") {
+        throw Error("IR2 experimental: somente alvo basic; use o comando sem --ir");
+    }
+    if (mode.ir) throw Error("IR2 experimental ainda não disponível nesta versão; use o comando sem --ir");
+    return mode;
+}
+
+// Starts the built program in the project root with the console's own streams.
+void runProgram(const std::string& root, const std::string& executable) {
+    platform::ProcessSpec spec;
+    spec.program = executable;
+    spec.workDir = root;
+    platform::runChecked(spec);
+}
+
+}  // namespace
+
+std::string buildEntryMode(const std::string& root, const std::string& target, bool check,
+                           const std::string& entry, const std::string& outputDir) {
+    if (target != "basic" && target != "backend" && target != "frontend") {
+        throw Error("alvo ainda não suportado: " + target);
+    }
+    compiler::requireGo();
+    support::TempDir temp("velora-");
+    compiler::GenerateEntry(root, temp.path(), target, entry);
+    const std::string out = check ? temp.path() : outputDir;
+    support::makeDirs(out);
+    const bool frontend = target == "frontend";
+    const std::string output =
+        joinPath(out, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
+    std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
+                                                        frontend ? "wasm" : compiler::targetArch());
+    compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env);
+    return output;
+}
+
+std::string build(const std::string& root, const std::string& target, bool check) {
+    const std::string buildDir = joinPath(root, "build");
+    const std::string main = joinPath(root, "main.vel");
+    if (target == "api") return buildEntryMode(root, "backend", check, main, buildDir);
+    if (target == "fullstack") {
+        buildEntryMode(root, "frontend", check, joinPath(joinPath(joinPath(root, "src"), "frontend"), "main.vel"),
+                       joinPath(buildDir, "web"));
+        return buildEntryMode(root, "backend", check, main, buildDir);
+    }
+    return buildEntryMode(root, target, check, main, buildDir);
+}
+
+void runTest(const std::string& root, const std::string& testFile) {
+    support::TempDir temp("velora-test-");
+    compiler::GenerateEntry(root, temp.path(), "basic", testFile);
+    const std::string binary = joinPath(temp.path(), "testbin.exe");
+    compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-o", binary, "."},
+                      {"GOOS=" + std::string(compiler::targetOS()), "GOARCH=" + std::string(compiler::targetArch()),
+                       "CGO_ENABLED=0", "GOWORK=off", "GOTOOLCHAIN=local"});
+    platform::ProcessSpec spec;
+    spec.program = binary;
+    spec.workDir = root;
+    spec.stdinMode = platform::Stream::Null;
+    platform::runChecked(spec);
+}
+
+void runTests(const std::string& root) {
+    const std::vector<std::string> files = sourceFiles(root, "tests", "_test.vel");
+    if (files.empty()) {
+        std::cout << "Nenhum teste encontrado (tests/*_test.vel).\n";
+        return;
+    }
+    std::size_t passed = 0;
+    for (const std::string& file : files) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            runTest(root, file);
+            ++passed;
+            std::cout << "PASS " << file << " ("
+                      << support::formatElapsedMillis(std::chrono::steady_clock::now() - start) << ")\n";
+        } catch (const Error& e) {
+            std::cout << "FAIL " << file << ": " << e.text() << "\n";
+        }
+        std::cout.flush();
+    }
+    std::cout << passed << "/" << files.size() << " testes aprovados.\n";
+    if (passed != files.size()) throw Error("falhas nos testes");
+}
+
+void buildCommand(const std::vector<std::string>& args) {
+    const std::string projectRoot = root();
+    const std::string projectTarget = target(projectRoot);
+    parseMode(args, projectTarget);
+    const std::string& command = args[0];
+    const std::string output = build(projectRoot, projectTarget, command == "check");
+    if (command == "check") {
+        std::cout << "Verificação concluída.\n";
+    } else if (command == "build") {
+        std::cout << "Compilado: " << output << "\n";
+    } else {
+        runProgram(projectRoot, output);
+    }
+}
+
+void testCommand(const std::vector<std::string>& args) {
+    const std::string projectRoot = root();
+    if (args.size() > 1) throw Error("uso: velora test");
+    runTests(projectRoot);
+}
+
+}  // namespace cli
