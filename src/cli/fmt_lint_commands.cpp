@@ -1,15 +1,28 @@
 #include "cli/fmt_lint_commands.h"
 
+#include <iostream>
+
+#include "cli/format_project.h"
+#include "cli/project_context.h"
 #include "support/error.h"
+#include "syntax/linter.h"
 
 namespace cli {
 
+// The project is found before the words are checked.
 void fmtCommand(const std::vector<std::string>& args) {
-    throw support::Error("comando desconhecido: " + args.front());
+    const std::string projectRoot = root();
+    if (args.size() > 2 || (args.size() == 2 && args[1] != "--check")) {
+        throw support::Error("uso: velora fmt [--check]");
+    }
+    formatProject(projectRoot, args.size() == 2, std::cout);
 }
 
+// The words are checked before the project is looked for.
 void lintCommand(const std::vector<std::string>& args) {
-    throw support::Error("comando desconhecido: " + args.front());
+    if (args.size() > 1) throw support::Error("uso: velora lint");
+    const std::string json = compiler::warningsJson(compiler::Lint(root()));
+    std::cout << json << "\n";
 }
 
 }  // namespace cli

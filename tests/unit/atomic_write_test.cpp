@@ -1,0 +1,75 @@
+#include "support/atomic_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/error.h"
+#include "support/files.h"
+
+namespace {
+
+using support::replaceFileAtomically;
+
+unsigned permissions(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return 0xFFFF;
+    return info.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : support::listDir(folder)) names.push_back(entry.name);
+    return names;
+}
+
+class AtomicWrite : public ::testing::Test {
+protected:
+    support::TempDir temp{"velora-atomic-"};
+    std::string at(const std::string& name) const { return temp.path() + "/" + name; }
+};
+
+TEST_F(AtomicWrite, ReplacesContentWithExactModeAndLeavesNoTemporaryFile) {
+    const struct {
+        unsigned existingMode;  // 0 when the file does not exist yet
+        unsigned mode;
+    } cases[] = {{0, 0644}, {0644, 0600}, {0600, 0755}};
+    for (const auto& c : cases) {
+        support::TempDir folder("velora-atomic-");
+        const std::string path = folder.path() + "/x.vel";
+        if (c.existingMode != 0) support::writeFile(path, "old content that is longer\n", c.existingMode);
+        const mode_t previousMask = ::umask(077);  // the bits are set exactly, whatever the umask
+        replaceFileAtomically(path, "new\n", c.mode);
+        ::umask(previousMask);
+        EXPECT_EQ(support::readFile(path), "new\n");
+        EXPECT_EQ(permissions(path), c.mode);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"x.vel"});
+    }
+}
+
+TEST_F(AtomicWrite, FailureLeavesTheTargetAndNoTemporaryFile) {
+    // A folder in the way: everything is written, then the rename fails.
+    support::makeDirs(at("dir.vel/inner"));
+    try {
+        replaceFileAtomically(at("dir.vel"), "data", 0644);
+        ADD_FAILURE() << "no error";
+    } catch (const support::Error& e) {
+        const std::string text(e.text());
+        EXPECT_EQ(text.rfind("rename " + at(".dir.vel.tmp-"), 0), 0u) << text;
+        EXPECT_NE(text.find(" " + at("dir.vel") + ": "), std::string::npos) << text;
+    }
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"dir.vel"});
+    EXPECT_EQ(namesIn(at("dir.vel")), std::vector<std::string>{"inner"});
+
+    // A missing folder: the temporary file cannot be created.
+    try {
+        replaceFileAtomically(at("missing/x.vel"), "data", 0644);
+        ADD_FAILURE() << "no error";
+    } catch (const support::Error& e) {
+        EXPECT_EQ(e.text(), "open " + at("missing/.x.vel.tmp-*") + ": no such file or directory");
+    }
+}
+
+}  // namespace
