@@ -15,10 +15,13 @@ namespace {
 std::string withUnixLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
+    for (;;) {
+        const std::size_t crlf = text.find("\r\n");
+        if (crlf == std::string_view::npos) break;
+        out.append(text.substr(0, crlf));
+        text.remove_prefix(crlf + 1);  // keeps the "\n"
     }
+    out.append(text);
     return out;
 }
 
