@@ -3,10 +3,12 @@
 #include <chrono>
 #include <iostream>
 
+#include "cli/frontend_assets.h"
 #include "cli/project_context.h"
 #include "gogen/gotool.h"
 #include "gogen/project_generation.h"
 #include "platform/process.h"
+#include "platform/static_server.h"
 #include "support/duration.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -38,6 +40,14 @@ buildMode parseMode(const std::vector<std::string>& args, const std::string& tar
     return mode;
 }
 
+// Serves the built front end until the program is stopped.
+void serveFrontend(const std::string& buildDir) {
+    std::cout << "Frontend: http://127.0.0.1:3000" << std::endl;
+    platform::StaticServer server(buildDir);
+    server.bind("127.0.0.1", 3000);
+    server.serve();
+}
+
 // Starts the built program in the project root with the console's own streams.
 void runProgram(const std::string& root, const std::string& executable) {
     platform::ProcessSpec spec;
@@ -64,6 +74,7 @@ std::string buildEntryMode(const std::string& root, const std::string& target, b
     std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
                                                         frontend ? "wasm" : compiler::targetArch());
     compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env);
+    if (frontend && !check) writeFrontendAssets(root, out);
     return output;
 }
 
@@ -126,6 +137,8 @@ void buildCommand(const std::vector<std::string>& args) {
         std::cout << "Verificação concluída.\n";
     } else if (command == "build") {
         std::cout << "Compilado: " << output << "\n";
+    } else if (projectTarget == "frontend") {
+        serveFrontend(support::parentDir(output));
     } else {
         runProgram(projectRoot, output);
     }

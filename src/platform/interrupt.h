@@ -13,6 +13,9 @@ void installInterruptHandlers();
 // request has arrived; called before any new child process is started.
 void throwIfInterrupted();
 
+// Whether a request has arrived.
+bool interruptRequested() noexcept;
+
 // The child process being waited for (0 when none), to which requests are passed on.
 void setWaitedChild(int pid) noexcept;
 

@@ -189,7 +189,7 @@ TEST_F(Build, ServerTemplatesAnswerOverHttp) {
         const std::string project = newProject(std::string("srv") + (c.templateWord + 2), c.templateWord);
         const std::string log = temp.path() + "/server.log";
         RunningServer server(project, env(), log);
-        const auto response = clitest::httpGetWhenUp(8080, c.path, std::chrono::seconds(120));
+        const auto response = testing_support::httpGetWhenUp(8080, c.path, std::chrono::seconds(120));
         ASSERT_TRUE(response.has_value()) << c.templateWord << ": " << support::readFile(log);
         EXPECT_TRUE(support::hasPrefix(*response, "HTTP/1.0 200 OK\r\n")) << *response;
         EXPECT_TRUE(support::hasSuffix(*response, std::string("\r\n\r\n") + c.body) ||

@@ -33,6 +33,8 @@ void throwIfInterrupted() {
     if (signal != 0) throw support::Error("signal: " + std::string(signalName(signal)));
 }
 
+bool interruptRequested() noexcept { return requested != 0; }
+
 void setWaitedChild(int pid) noexcept { waitedChild = pid; }
 
 }  // namespace platform

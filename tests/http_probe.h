@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace clitest {
+namespace testing_support {
 
 // The whole response (status line, headers, body), or nothing when no server answers.
 inline std::optional<std::string> httpGet(int port, const std::string& path) {
@@ -48,4 +48,4 @@ inline std::optional<std::string> httpGetWhenUp(int port, const std::string& pat
     return std::nullopt;
 }
 
-}  // namespace clitest
+}  // namespace testing_support

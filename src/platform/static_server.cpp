@@ -1,0 +1,144 @@
+#include "platform/static_server.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/interrupt.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/text.h"
+
+namespace platform {
+namespace {
+
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return "";
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectoryPath(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string contentTypeFor(const std::string& fileName) {
+    static const std::pair<std::string_view, std::string_view> types[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},   {".wasm", "application/wasm"},
+        {".json", "application/json"},         {".svg", "image/svg+xml"},
+        {".png", "image/png"},                 {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},               {".gif", "image/gif"},
+        {".ico", "image/x-icon"},              {".txt", "text/plain; charset=utf-8"},
+        {".webp", "image/webp"},               {".woff2", "font/woff2"},
+    };
+    for (const auto& [extension, type] : types) {
+        if (support::hasSuffix(fileName, extension)) return std::string(type);
+    }
+    return "application/octet-stream";
+}
+
+std::string resolveStaticPath(const std::string& folder, const std::string& path) {
+    // Every segment must be an ordinary name: no "..", ".", backslash or NUL, so the
+    // joined path stays lexically below the folder.
+    std::string joined = folder;
+    for (std::string_view segment : support::split(path, '/')) {
+        if (segment.empty()) continue;
+        if (segment == "." || segment == ".." || segment.find('\\') != std::string_view::npos ||
+            segment.find('\0') != std::string_view::npos) {
+            return "";
+        }
+        joined += '/';
+        joined += segment;
+    }
+    if (isDirectoryPath(joined)) joined += "/index.html";
+    // Links are followed, but what they lead to must still lie below the folder.
+    const std::string base = realPath(folder);
+    const std::string target = realPath(joined);
+    if (base.empty() || target.empty() || !support::hasPrefix(target, base + "/")) return "";
+    return isRegularFile(target) ? target : "";
+}
+
+struct StaticServer::impl {
+    std::string folder;
+    httplib::Server server;
+    std::atomic<bool> running{false};
+};
+
+StaticServer::StaticServer(const std::string& folder) : impl_(std::make_unique<impl>()) {
+    impl_->folder = folder;
+    auto serveFile = [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string file = resolveStaticPath(impl_->folder, request.path);
+        response.set_header("X-Content-Type-Options", "nosniff");
+        std::ifstream in(file, std::ios::binary);
+        if (file.empty() || !in) {
+            response.status = 404;
+            response.set_content("404 page not found\n", "text/plain; charset=utf-8");
+            return;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        response.status = 200;
+        response.set_content(content.str(), contentTypeFor(file).c_str());
+    };
+    impl_->server.Get(".*", serveFile);
+    // Address reuse after a restart, but never a port shared with another server,
+    // which the library's default options would allow.
+    impl_->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+}
+
+StaticServer::~StaticServer() { stop(); }
+
+int StaticServer::bind(const std::string& host, int port) {
+    const int bound = port == 0 ? impl_->server.bind_to_any_port(host.c_str())
+                                : (impl_->server.bind_to_port(host.c_str(), port) ? port : -1);
+    if (bound < 0) {
+        throw support::Error("listen tcp " + host + ":" + std::to_string(port) + ": bind: " + support::errnoText(errno));
+    }
+    return bound;
+}
+
+void StaticServer::serve() {
+    impl_->running = true;
+    // Interrupt requests only set a flag; this watcher turns them into a stop.
+    std::thread watcher([this] {
+        while (impl_->running) {
+            if (interruptRequested()) {
+                impl_->server.stop();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    impl_->server.listen_after_bind();
+    impl_->running = false;
+    watcher.join();
+    throwIfInterrupted();
+}
+
+void StaticServer::stop() {
+    impl_->running = false;
+    impl_->server.stop();
+}
+
+}  // namespace platform

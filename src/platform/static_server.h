@@ -1,0 +1,38 @@
+// A static file server for the built front end. It serves only regular files below
+// its folder: requests naming "..", links that lead outside, or anything else outside
+// the folder are answered 404, whatever the request path's encoding.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class StaticServer {
+public:
+    explicit StaticServer(const std::string& folder);
+    ~StaticServer();
+    StaticServer(const StaticServer&) = delete;
+    StaticServer& operator=(const StaticServer&) = delete;
+
+    // Binds host:port (port 0 picks a free one) and returns the port. Throws
+    // "listen tcp HOST:PORT: bind: <reason>" when the address cannot be used.
+    int bind(const std::string& host, int port);
+
+    // Answers requests until stop() is called or an interrupt request arrives.
+    void serve();
+    void stop();
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// The content type served for a file name, by its extension.
+std::string contentTypeFor(const std::string& fileName);
+
+// The file below `folder` that the URL path `path` (already percent-decoded) names,
+// or "" when it names nothing servable there. A folder names its index.html.
+std::string resolveStaticPath(const std::string& folder, const std::string& path);
+
+}  // namespace platform
