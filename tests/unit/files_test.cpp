@@ -12,21 +12,13 @@
 
 #include "scoped_env.h"
 #include "support/error.h"
+#include "error_of.h"
 
 namespace {
 
+using testing_support::errorOf;
 using support::WalkEntry;
 using testing_support::ScopedEnv;
-
-// The error text of `action`, or "<no error>".
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const support::Error& e) {
-        return std::string(e.text());
-    }
-    return "<no error>";
-}
 
 void makeLink(const std::string& target, const std::string& link) {
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;

@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "syntax/parser.h"
 #include "syntax/source.h"
+#include "tree_shape.h"
 
 namespace {
 
@@ -47,27 +48,10 @@ std::string errorOf(const std::vector<File>& files) {
     return "no error";
 }
 
-// A compact picture of a tree: kind, "=value" when there is one, "@line" when it
-// differs from 1, and the children in parentheses.
-std::string shape(const Node& node) {
-    std::string out(compiler::kindName(node.Kind));
-    if (!node.Value.empty()) out += "=" + node.Value;
-    if (node.Line != 1) out += "@" + std::to_string(node.Line);
-    if (!node.Children.empty()) {
-        out += "(";
-        for (std::size_t i = 0; i < node.Children.size(); ++i) {
-            if (i > 0) out += " ";
-            out += shape(node.Children[i]);
-        }
-        out += ")";
-    }
-    return out;
-}
-
 // One line per top-level statement of a source.
 std::vector<std::string> statements(const Source& source) {
     std::vector<std::string> out;
-    for (const Node& statement : source.Tree.Children) out.push_back(shape(statement));
+    for (const Node& statement : source.Tree.Children) out.push_back(testing_support::treeShape(statement));
     return out;
 }
 

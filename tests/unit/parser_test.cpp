@@ -4,28 +4,12 @@
 
 #include "support/error.h"
 #include "syntax/parser.h"
+#include "tree_shape.h"
 
 namespace {
 
 using compiler::Node;
 using compiler::Parse;
-
-// A compact picture of a tree: kind, "=value" when there is one, "@line" when it
-// differs from 1, and the children in parentheses.
-std::string shape(const Node& node) {
-    std::string out(compiler::kindName(node.Kind));
-    if (!node.Value.empty()) out += "=" + node.Value;
-    if (node.Line != 1) out += "@" + std::to_string(node.Line);
-    if (!node.Children.empty()) {
-        out += "(";
-        for (std::size_t i = 0; i < node.Children.size(); ++i) {
-            if (i > 0) out += " ";
-            out += shape(node.Children[i]);
-        }
-        out += ")";
-    }
-    return out;
-}
 
 // The shape of the program's statements.
 std::string parsed(std::string_view source) {
@@ -33,7 +17,7 @@ std::string parsed(std::string_view source) {
     std::string out;
     for (const Node& child : program.Children) {
         if (!out.empty()) out += " ";
-        out += shape(child);
+        out += testing_support::treeShape(child);
     }
     return out;
 }

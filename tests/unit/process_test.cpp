@@ -16,23 +16,16 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
+#include "error_of.h"
 
 namespace {
 
+using testing_support::errorOf;
 using platform::ProcessResult;
 using platform::ProcessSpec;
 using platform::Stream;
 using testing_support::ScopedChdir;
 using testing_support::ScopedEnv;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const support::Error& e) {
-        return std::string(e.text());
-    }
-    return "<no error>";
-}
 
 // A /bin/sh child running `script` (the child may be a shell; the code under test
 // never builds one).
