@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds velora and runs every test: the unit and command-line suites in the dev
-# build (warnings are errors), the Go tests of the library packages, and the same
-# suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build (warnings are errors) and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the Go tests of the library packages next to a
+# throw-away PostgreSQL server, with the end-to-end database check of velora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,9 @@ for preset in dev asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-echo "== go test (stdlib) =="
-(cd stdlib && GOWORK=off GOTOOLCHAIN=local go vet ./... && GOWORK=off GOTOOLCHAIN=local go test ./...)
+echo "== go test (stdlib) + PostgreSQL =="
+export GOWORK=off GOTOOLCHAIN=local
+(cd stdlib && go vet ./...)
+scripts/with_postgres.sh bash -c 'cd stdlib && go test ./... && cd .. && stdlib/postgres/e2e/check.sh build/dev/velora'
+
 echo "Todos os testes passaram."
