@@ -2,7 +2,9 @@
 # Builds velora and runs every test: the unit and command-line suites in the dev
 # build (warnings are errors) and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the Go tests of the library packages next to a
-# throw-away PostgreSQL server, with the end-to-end database check of velora.
+# throw-away PostgreSQL server, with the end-to-end database check of velora; and
+# the browser tests in headless Chromium (the web package, and the frontend and
+# fullstack templates built and served by velora).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +26,9 @@ echo "== go test (stdlib) + PostgreSQL =="
 export GOWORK=off GOTOOLCHAIN=local
 (cd stdlib && go vet ./...)
 scripts/with_postgres.sh bash -c 'cd stdlib && go test ./... && cd .. && stdlib/postgres/e2e/check.sh build/dev/velora'
+
+echo "== navegador (pacote web e modelos frontend/fullstack) =="
+bash scripts/setup_browser.sh
+VELORA="$PWD/build/dev/velora" bash scripts/test_browser.sh
 
 echo "Todos os testes passaram."
