@@ -1,6 +1,7 @@
 // Where the time of `velora check` goes on a generated project of 100 modules:
 // velora's own work (reading, checking and translating every file), gofmt on the
-// generated files, and go build. Run from any folder; needs go on PATH.
+// generated files, and go build; once for an unchanged project (the Go build cache
+// holds every package) and once after one module was edited. Needs go on PATH.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,28 @@ void translateAll(const std::string& root, const std::string& out, std::vector<s
     }
 }
 
+// One velora check of the project at `root`, split into its three parts.
+void measure(const std::string& root, const char* label, int modules) {
+    support::TempDir out("velora-bench-");
+    std::vector<std::string> goFiles;
+    const double own = secondsOf([&] { translateAll(root, out.path(), goFiles); });
+    const double gofmt = secondsOf([&] { compiler::formatGoFiles(goFiles); });
+    for (std::string_view name : {"http", "json", "env", "fs"}) {
+        compiler::writeLib(out.path(), name, *compiler::stdlibText(name));
+    }
+    support::writeFile(out.path() + "/go.mod", "module velapp\n\ngo 1.23\n");
+    const double build = secondsOf([&] {
+        compiler::goBuild(out.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o",
+                                       out.path() + "/app.exe", "."},
+                          compiler::goBuildEnv(compiler::targetOS(), compiler::targetArch()));
+    });
+    const double total = own + gofmt + build;
+    std::printf("velora check on %d modules (%zu files), %s:\n", modules, goFiles.size(), label);
+    std::printf("  velora itself: %8.1f ms  %5.1f%%\n", own * 1e3, 100 * own / total);
+    std::printf("  gofmt:         %8.1f ms  %5.1f%%\n", gofmt * 1e3, 100 * gofmt / total);
+    std::printf("  go build:      %8.1f ms  %5.1f%%\n", build * 1e3, 100 * build / total);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,23 +112,9 @@ int main(int argc, char** argv) {
                           compiler::goBuildEnv(compiler::targetOS(), compiler::targetArch()));
     }
 
-    support::TempDir out("velora-bench-");
-    std::vector<std::string> goFiles;
-    const double own = secondsOf([&] { translateAll(root, out.path(), goFiles); });
-    const double gofmt = secondsOf([&] { compiler::formatGoFiles(goFiles); });
-    for (std::string_view name : {"http", "json", "env", "fs"}) {
-        compiler::writeLib(out.path(), name, *compiler::stdlibText(name));
-    }
-    support::writeFile(out.path() + "/go.mod", "module velapp\n\ngo 1.23\n");
-    const double build = secondsOf([&] {
-        compiler::goBuild(out.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o",
-                                       out.path() + "/app.exe", "."},
-                          compiler::goBuildEnv(compiler::targetOS(), compiler::targetArch()));
-    });
-    const double total = own + gofmt + build;
-    std::printf("velora check on %d modules (%zu files), warm Go build cache:\n", modules, goFiles.size());
-    std::printf("  velora itself: %8.1f ms  %5.1f%%\n", own * 1e3, 100 * own / total);
-    std::printf("  gofmt:         %8.1f ms  %5.1f%%\n", gofmt * 1e3, 100 * gofmt / total);
-    std::printf("  go build:      %8.1f ms  %5.1f%%\n", build * 1e3, 100 * build / total);
+    measure(root, "unchanged project: go build only links", modules);
+    // The usual edit-check loop: one module changed, so go build compiles it again.
+    support::writeFile(root + "/src/m0/m.vel", moduleText(0) + "\nfn extra() -> int {\n    return 42\n}\n");
+    measure(root, "one module edited: go build compiles it", modules);
     return 0;
 }
