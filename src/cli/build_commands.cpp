@@ -5,6 +5,7 @@
 
 #include "cli/frontend_assets.h"
 #include "cli/project_context.h"
+#include "cli/run_program.h"
 #include "gogen/gotool.h"
 #include "gogen/project_generation.h"
 #include "platform/process.h"
@@ -46,14 +47,6 @@ void serveFrontend(const std::string& buildDir) {
     platform::StaticServer server(buildDir);
     server.bind("127.0.0.1", 3000);
     server.serve();
-}
-
-// Starts the built program in the project root with the console's own streams.
-void runProgram(const std::string& root, const std::string& executable) {
-    platform::ProcessSpec spec;
-    spec.program = executable;
-    spec.workDir = root;
-    platform::runChecked(spec);
 }
 
 }  // namespace
@@ -140,7 +133,7 @@ void buildCommand(const std::vector<std::string>& args) {
     } else if (projectTarget == "frontend") {
         serveFrontend(support::parentDir(output));
     } else {
-        runProgram(projectRoot, output);
+        run(output, {}, projectRoot);  // in the project root, with the console's streams
     }
 }
 

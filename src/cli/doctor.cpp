@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "gogen/gotool.h"
+#include "cli/run_program.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "platform/user_path.h"
@@ -48,7 +48,7 @@ void doctor() {
     std::cout << "Plataforma: " << platform::hostOS() << " " << platform::hostArch() << "\n";
     diagnoseWindowsPath(executable);
     try {
-        compiler::goVersion();
+        run("go", {"version"});
     } catch (const support::Error& e) {
         throw support::Error("Go não encontrado ou indisponível: " + std::string(e.text()));
     }

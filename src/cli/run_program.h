@@ -7,7 +7,8 @@
 namespace cli {
 
 // Starts `program` (looked up through PATH) with `args` and the program's own standard
-// streams and waits for it. Throws the start error, or "exit status N".
-void run(const std::string& program, const std::vector<std::string>& args);
+// streams, in `workDir` (the current folder when empty), and waits for it. Throws the
+// start error, or "exit status N".
+void run(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = "");
 
 }  // namespace cli

@@ -80,13 +80,6 @@ std::string requireGo() {
     return *go;
 }
 
-void goVersion() {
-    platform::ProcessSpec spec;
-    spec.program = "go";
-    spec.args = {"version"};
-    platform::runChecked(spec);
-}
-
 std::string goRoot() {
     platform::ProcessSpec spec;
     spec.program = "go";

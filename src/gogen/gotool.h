@@ -15,9 +15,6 @@ inline constexpr std::string_view kGoMissing =
 // Throws Error(kGoMissing) when `go` is not on PATH; returns its full path otherwise.
 std::string requireGo();
 
-// Runs `go version` with the program's own streams; a failure is the process error.
-void goVersion();
-
 // `go env GOROOT`, trimmed.
 std::string goRoot();
 
