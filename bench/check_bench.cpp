@@ -113,8 +113,11 @@ int main(int argc, char** argv) {
     }
 
     measure(root, "unchanged project: go build only links", modules);
-    // The usual edit-check loop: one module changed, so go build compiles it again.
-    support::writeFile(root + "/src/m0/m.vel", moduleText(0) + "\nfn extra() -> int {\n    return 42\n}\n");
+    // The usual edit-check loop: one module changed, so go build compiles it again. The
+    // change is new on every run, or the Go build cache would already hold it.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    support::writeFile(root + "/src/m0/m.vel",
+                       moduleText(0) + "\nfn extra() -> int {\n    return " + std::to_string(stamp % 1000000007) + "\n}\n");
     measure(root, "one module edited: go build compiles it", modules);
     return 0;
 }
