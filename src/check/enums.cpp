@@ -11,8 +11,6 @@
 namespace compiler {
 namespace {
 
-using EnumTable = std::map<std::string, std::map<std::string, int>>;
-
 [[noreturn]] void enumError(const Source& source, const Node& node, std::string_view message) {
     throw support::Error(source.Path + ":" + std::to_string(node.Line) + ": E003 enum: " +
                          std::string(message));

@@ -13,9 +13,6 @@
 
 namespace compiler {
 
-// Enum name -> (variant name -> number), as the enum pass fills Source::Enums.
-using EnumTable = std::map<std::string, std::map<std::string, int>>;
-
 // The gofmt-formatted Go text of one file. `exports` is the exports table of the whole
 // build; `records` and `members` are the record names and the field and method names
 // of the file's module; `module` is "main" or a key such as "shop/cart". Throws the

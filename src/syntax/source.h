@@ -10,6 +10,9 @@
 
 namespace compiler {
 
+// Enum name -> (variant name -> number), filled per module by the enum pass.
+using EnumTable = std::map<std::string, std::map<std::string, int>>;
+
 // One source file, read and parsed.
 struct Source {
     std::string Path;    // as opened
@@ -18,7 +21,7 @@ struct Source {
     std::vector<std::string> Imports;            // as written: "http", "app.models.user"
     std::map<std::string, std::string> Exports;  // public function name -> exported name
     Node Tree;                                   // the "program" node of Body
-    std::map<std::string, std::map<std::string, int>> Enums;  // filled by the enum pass
+    EnumTable Enums;                                          // filled by the enum pass
 };
 
 // Module key -> (function name -> exported name). "main" is the entry file's.
