@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "cli_harness.h"
 #include "http_probe.h"
@@ -46,9 +48,13 @@ protected:
         return velora(args, dir, env());
     }
 
+    // Temporary folders of velora left in the private TMPDIR (the Go toolchain's own
+    // scratch folders are its business).
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
-        for (const support::DirEntry& entry : support::listDir(tmp())) names.push_back(entry.name);
+        for (const support::DirEntry& entry : support::listDir(tmp())) {
+            if (support::hasPrefix(entry.name, "velora-")) names.push_back(entry.name);
+        }
         return names;
     }
 
@@ -140,8 +146,9 @@ TEST_F(Build, TestRunnerReportsEachFile) {
 // `velora run` of a server template in the background, asked over HTTP, then stopped.
 class RunningServer {
 public:
-    RunningServer(const std::string& dir, const std::vector<std::string>& env, const std::string& log) {
-        std::vector<std::string> words = {VELORA_BIN, "run"};
+    RunningServer(const std::string& dir, const std::vector<std::string>& env, const std::string& log,
+                  const std::string& command = "run") {
+        std::vector<std::string> words = {VELORA_BIN, command};
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -160,10 +167,11 @@ public:
         if (posix_spawn(&pid_, VELORA_BIN, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
-    // Asks velora to stop; it passes the request on to the program and returns.
-    int stop() {
+    // Asks velora to stop (as Ctrl+C or a termination request would); it passes the
+    // request on to the program it waits for and returns.
+    int stop(int signal = SIGTERM) {
         if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -180,10 +188,11 @@ TEST_F(Build, ServerTemplatesAnswerOverHttp) {
         const char* templateWord;
         const char* path;
         const char* body;
+        int stopSignal;
     };
     const Case cases[] = {
-        {"--backend", "/", "Olá, Velora!"},
-        {"--api", "/api/health", "{\"status\":\"online\"}"},
+        {"--backend", "/", "Olá, Velora!", SIGINT},
+        {"--api", "/api/health", "{\"status\":\"online\"}", SIGTERM},
     };
     for (const Case& c : cases) {
         const std::string project = newProject(std::string("srv") + (c.templateWord + 2), c.templateWord);
@@ -195,9 +204,36 @@ TEST_F(Build, ServerTemplatesAnswerOverHttp) {
         EXPECT_TRUE(support::hasSuffix(*response, std::string("\r\n\r\n") + c.body) ||
                     support::hasSuffix(*response, std::string("\r\n\r\n") + c.body + "\n"))
             << *response;
-        const int status = server.stop();
+        const int status = server.stop(c.stopSignal);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_FALSE(testing_support::httpGet(8080, c.path).has_value()) << "the program still answers";
     }
+}
+
+TEST_F(Build, InterruptedBuildLeavesNoTemporaryFolder) {
+    // A program big enough, and new to the Go build cache, that go build is still
+    // compiling when the interrupt arrives.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string program = "fn main() {\n    print(f0(" + std::to_string(stamp % 1000000007) + "))\n}\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        program += "fn f" + n + "(x: int) -> int {\n    if x > " + n + " {\n        return x * " + n +
+                   " + f" + std::to_string(i + 1) + "(x - 1)\n    }\n    return x\n}\n";
+    }
+    program += "fn f3000(x: int) -> int {\n    return x\n}\n";
+    writeTree(work(), {{"main.vel", program}});
+    const std::string log = temp.path() + "/build.log";
+    RunningServer build(work(), env(), log, "build");
+    // Interrupt once go build runs: its scratch folder appears beside velora's.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (support::listDir(tmp()).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int status = build.stop(SIGINT);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << support::readFile(log);
+    EXPECT_FALSE(support::exists(work() + "/build/work.exe"));
+    // TearDown checks that the private TMPDIR holds no velora-* folder.
 }
 
 TEST_F(Build, DiagnoseReportsTheFirstErrorAsJson) {
