@@ -1,6 +1,8 @@
 #include "syntax/parser.h"
 
-#include <array>
+#include <algorithm>
+#include <initializer_list>
+
 
 #include "support/error.h"
 #include "support/quote.h"
@@ -11,16 +13,24 @@
 namespace compiler {
 namespace {
 
-constexpr std::array<std::string_view, 19> kKeywords = {
-    "fn", "pub", "let", "const", "if", "else", "for", "in", "return", "true", "false",
-    "module", "import", "struct", "class", "while", "break", "continue", "map",
-};
-
+// The 19 keywords, grouped by length so that an identifier is compared with at most
+// four of them: every identifier goes through this check.
 bool isKeyword(std::string_view word) {
-    for (std::string_view keyword : kKeywords) {
-        if (word == keyword) return true;
+    auto any = [word](std::initializer_list<std::string_view> keywords) {
+        for (std::string_view keyword : keywords) {
+            if (word == keyword) return true;
+        }
+        return false;
+    };
+    switch (word.size()) {
+        case 2: return any({"fn", "if", "in"});
+        case 3: return any({"pub", "let", "for", "map"});
+        case 4: return any({"else", "true"});
+        case 5: return any({"const", "false", "while", "break", "class"});
+        case 6: return any({"return", "module", "import", "struct"});
+        case 8: return word == "continue";
+        default: return false;
     }
-    return false;
 }
 
 bool startsIdentifier(std::string_view text) {
