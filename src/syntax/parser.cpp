@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-
 #include "support/error.h"
 #include "support/quote.h"
 #include "support/unicode.h"
