@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,9 @@
 namespace compiler {
 
 struct ModuleSymbols {
-    std::set<std::string> symbols;  // fn, struct, class, const and enum names, without "pub "
-    std::set<std::string> records;  // struct and class names
-    std::set<std::string> members;  // field and method names of those records
+    NameSet symbols;  // fn, struct, class, const and enum names, without "pub "
+    NameSet records;  // struct and class names
+    NameSet members;  // field and method names of those records
 };
 
 // Module key -> its symbols. Throws "%s:%d: E003 símbolo duplicado: %s" at the second

@@ -62,7 +62,7 @@ class validator {
 public:
     explicit validator(const std::string& path) : path_(path) {}
 
-    void run(const Node& tree, const std::set<std::string>& symbols, const std::vector<std::string>& imports) {
+    void run(const Node& tree, const NameSet& symbols, const std::vector<std::string>& imports) {
         root_.reserve(symbols.size() + imports.size() + std::size(kBuiltins));
         for (const std::string& symbol : symbols) root_.declare(symbol, true);
         for (const std::string& imported : imports) {
@@ -188,7 +188,7 @@ private:
 
 }  // namespace
 
-void validate(const Node& tree, const std::string& path, const std::set<std::string>& symbols,
+void validate(const Node& tree, const std::string& path, const NameSet& symbols,
               const std::vector<std::string>& imports) {
     validator(path).run(tree, symbols, imports);
 }

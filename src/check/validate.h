@@ -3,7 +3,7 @@
 // continue stand inside a loop. It reads the tree and never changes it.
 #pragma once
 
-#include <set>
+#include "syntax/source.h"
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace compiler {
 // Throws the first failure as "%s:%d: E003 <message>" (or "%s: E003 <message>" for the
 // two set-up failures). `symbols` are the top-level names of the file's module;
 // `imports` the file's import strings as written.
-void validate(const Node& tree, const std::string& path, const std::set<std::string>& symbols,
+void validate(const Node& tree, const std::string& path, const NameSet& symbols,
               const std::vector<std::string>& imports);
 
 }  // namespace compiler

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +14,8 @@ namespace compiler {
 
 class emitter {
 public:
-    emitter(const ModuleExports& exports, const std::set<std::string>& records,
-            const std::set<std::string>& members, const std::string& path, const std::string& module,
+    emitter(const ModuleExports& exports, const NameSet& records,
+            const NameSet& members, const std::string& path, const std::string& module,
             const EnumTable& enums);
 
     // The whole unformatted Go file for `tree`, whose header lines imported `imports`.
@@ -63,8 +62,8 @@ private:
 
     const ModuleExports& exports_;
     const std::map<std::string, std::string>* ownExports_;  // null when the module exports nothing
-    const std::set<std::string>& records_;
-    const std::set<std::string>& members_;
+    const NameSet& records_;
+    const NameSet& members_;
     const std::string& path_;
     const std::string& module_;
     const EnumTable& enums_;

@@ -3,6 +3,7 @@
 #include "gogen/translate.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdint>
 
 #include "gogen/emitter.h"
@@ -51,8 +52,8 @@ std::string supportSuffix(std::string_view module, std::string_view path) {
     return hex;
 }
 
-emitter::emitter(const ModuleExports& exports, const std::set<std::string>& records,
-                 const std::set<std::string>& members, const std::string& path, const std::string& module,
+emitter::emitter(const ModuleExports& exports, const NameSet& records,
+                 const NameSet& members, const std::string& path, const std::string& module,
                  const EnumTable& enums)
     : exports_(exports),
       ownExports_(nullptr),
@@ -174,8 +175,8 @@ std::string emitter::assemble(std::vector<std::string>& importLines) const {
     return text;
 }
 
-std::string translateUnformatted(const ModuleExports& exports, const std::set<std::string>& records,
-                                 const std::set<std::string>& members, const std::string& path,
+std::string translateUnformatted(const ModuleExports& exports, const NameSet& records,
+                                 const NameSet& members, const std::string& path,
                                  const std::string& module, const std::vector<std::string>& imports,
                                  const Node& tree, const EnumTable& enums) {
     emitter state(exports, records, members, path, module, enums);
@@ -186,8 +187,8 @@ void throwCodeGenerationError(const std::string& path, const support::Error& cau
     support::rethrowWithPrefix(path + ": geração de código: ", cause);
 }
 
-std::string Translate(const ModuleExports& exports, const std::set<std::string>& records,
-                      const std::set<std::string>& members, const std::string& path, const std::string& module,
+std::string Translate(const ModuleExports& exports, const NameSet& records,
+                      const NameSet& members, const std::string& path, const std::string& module,
                       const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums) {
     const std::string text = translateUnformatted(exports, records, members, path, module, imports, tree, enums);
     try {

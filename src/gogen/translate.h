@@ -2,7 +2,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +16,15 @@ namespace compiler {
 // build; `records` and `members` are the record names and the field and method names
 // of the file's module; `module` is "main" or a key such as "shop/cart". Throws the
 // first rule violation as support::Error with its exact text.
-std::string Translate(const ModuleExports& exports, const std::set<std::string>& records,
-                      const std::set<std::string>& members, const std::string& path, const std::string& module,
+std::string Translate(const ModuleExports& exports, const NameSet& records,
+                      const NameSet& members, const std::string& path, const std::string& module,
                       const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums);
 
 // The same text before gofmt, for callers that format many files in one run. Every
 // rule is applied here; only the formatter's own rejection is left to the caller,
 // which reports it through throwCodeGenerationError.
-std::string translateUnformatted(const ModuleExports& exports, const std::set<std::string>& records,
-                                 const std::set<std::string>& members, const std::string& path,
+std::string translateUnformatted(const ModuleExports& exports, const NameSet& records,
+                                 const NameSet& members, const std::string& path,
                                  const std::string& module, const std::vector<std::string>& imports,
                                  const Node& tree, const EnumTable& enums);
 

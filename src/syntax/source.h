@@ -4,11 +4,15 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "syntax/node.h"
 
 namespace compiler {
+
+// A set of names that is only searched, never listed in order.
+using NameSet = std::unordered_set<std::string>;
 
 // Enum name -> (variant name -> number), filled per module by the enum pass.
 using EnumTable = std::map<std::string, std::map<std::string, int>>;

@@ -104,10 +104,10 @@ TEST(ModuleSymbols, CollectsAcrossFilesAndRejectsDuplicates) {
         sourceFromText("main.vel", "main", "fn total() {}\n"),
     };
     const auto modules = compiler::collectModuleSymbols(sources);
-    EXPECT_EQ(modules.at("shop").symbols, (std::set<std::string>{"Cor", "Item", "k", "total"}));
-    EXPECT_EQ(modules.at("shop").records, (std::set<std::string>{"Item"}));
-    EXPECT_EQ(modules.at("shop").members, (std::set<std::string>{"preço", "ver"}));
-    EXPECT_EQ(modules.at("main").symbols, (std::set<std::string>{"total"}));
+    EXPECT_EQ(modules.at("shop").symbols, (compiler::NameSet{"Cor", "Item", "k", "total"}));
+    EXPECT_EQ(modules.at("shop").records, (compiler::NameSet{"Item"}));
+    EXPECT_EQ(modules.at("shop").members, (compiler::NameSet{"preço", "ver"}));
+    EXPECT_EQ(modules.at("main").symbols, (compiler::NameSet{"total"}));
 
     const std::vector<compiler::Source> clash = {
         sourceFromText("a.vel", "shop", "struct Item { x: int }\n"),
