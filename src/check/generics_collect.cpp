@@ -104,6 +104,7 @@ void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
                 fail(source, statement.Line, "símbolo conflita com interface");
             }
             if (isGenericFunction(statement)) {
+                tables.genericNames.insert(declaredName(statement));
                 Definition definition = defineGeneric(source, position, statement, tables);
                 tables.definitions.emplace(key, std::move(definition));
                 continue;

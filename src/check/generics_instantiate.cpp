@@ -156,10 +156,13 @@ private:
         return true;
     }
 
+    bool isGenericName(const std::string& name) const { return tables_.genericNames.count(name) > 0; }
+
     void rewriteCall(Node& call) {
         if (call.Children.empty()) return;
         const Node& callee = call.Children.front();
-        if (callee.Kind == NodeKind::Name && tables_.definitions.count(key(callee.Value)) > 0) {
+        if (callee.Kind == NodeKind::Name && isGenericName(callee.Value) &&
+            tables_.definitions.count(key(callee.Value)) > 0) {
             fail(source(), call.Line, "use argumento de tipo explícito: " + callee.Value + "[int](...)");
         }
         if (callee.Kind != NodeKind::Index || callee.Children.size() != 2 ||
@@ -167,7 +170,8 @@ private:
             return;
         }
         const std::string function = callee.Children[0].Value;
-        const auto definition = tables_.definitions.find(key(function));
+        const auto definition =
+            isGenericName(function) ? tables_.definitions.find(key(function)) : tables_.definitions.end();
         if (definition != tables_.definitions.end()) {
             rewriteGenericCall(call, function, definition->second);
         } else if (isConstructor(function)) {

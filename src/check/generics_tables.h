@@ -39,6 +39,9 @@ struct Tables {
     std::unordered_map<std::string, std::unordered_set<std::string>> records;
     std::unordered_set<std::string> symbols;  // ordinary top-level declarations and interfaces
     std::unordered_map<std::string, Definition> definitions;
+    // The names of all generic functions without their module, so that most calls
+    // are told apart from generic ones without building a qualified name.
+    std::unordered_set<std::string> genericNames;
     // Generated declaration -> what it was made from ("fn max int", "Option int"), so a
     // name that two different instantiations spell the same way is caught.
     std::unordered_map<std::string, std::string> instantiated;
