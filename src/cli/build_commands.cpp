@@ -20,25 +20,16 @@ namespace {
 using support::Error;
 using support::joinPath;
 
-// The build mode words after run, build and check: none, --ir, or --ir --optimize.
-struct buildMode {
-    bool ir = false;
-    bool optimize = false;
-};
-
-buildMode parseMode(const std::vector<std::string>& args, const std::string& target) {
-    buildMode mode;
+// The words after run, build and check: none, --ir, or --ir --optimize. The flow-IR
+// build path is not part of this version, so its forms end with a message.
+void checkBuildWords(const std::vector<std::string>& args, const std::string& target) {
     const std::size_t words = args.size() - 1;
     const bool valid = words == 0 || (words == 1 && args[1] == "--ir") ||
                        (words == 2 && args[1] == "--ir" && args[2] == "--optimize");
     if (!valid) throw Error("uso: velora " + args[0] + " [--ir [--optimize]]");
-    mode.ir = words >= 1;
-    mode.optimize = words == 2;
-    if (mode.ir && target != "basic") {
-        throw Error("IR2 experimental: somente alvo basic; use o comando sem --ir");
-    }
-    if (mode.ir) throw Error("IR2 experimental ainda não disponível nesta versão; use o comando sem --ir");
-    return mode;
+    if (words == 0) return;
+    if (target != "basic") throw Error("IR2 experimental: somente alvo basic; use o comando sem --ir");
+    throw Error("IR2 experimental ainda não disponível nesta versão; use o comando sem --ir");
 }
 
 // Serves the built front end until the program is stopped.
@@ -123,7 +114,7 @@ void runTests(const std::string& root) {
 void buildCommand(const std::vector<std::string>& args) {
     const std::string projectRoot = root();
     const std::string projectTarget = target(projectRoot);
-    parseMode(args, projectTarget);
+    checkBuildWords(args, projectTarget);
     const std::string& command = args[0];
     const std::string output = build(projectRoot, projectTarget, command == "check");
     if (command == "check") {
