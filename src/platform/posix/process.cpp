@@ -350,6 +350,9 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     ProcessResult result;
     exchange(inWrite, spec.input, outRead, &result.out, errRead, &result.err);
     const int status = child.wait();
+    // An interrupt that arrived while the child ran ends this program too, even when
+    // the child finished its work regardless.
+    throwIfInterrupted();
     if (WIFEXITED(status)) {
         result.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
