@@ -195,9 +195,11 @@ private:
         return node;
     }
 
-    Node enumDecl(int line) {
+    // `keyword Name { members }`; readMember reads one member at the current token.
+    template <typename ReadMember>
+    Node bracedDeclaration(NodeKind kind, int line, ReadMember readMember) {
         advance();
-        Node node(NodeKind::Enum, ident(), line);
+        Node node(kind, ident(), line);
         need("{");
         for (;;) {
             skip();
@@ -205,6 +207,13 @@ private:
                 need("}");
                 return node;
             }
+            readMember(node);
+        }
+    }
+
+    // Members are separated by commas, newlines or ";".
+    Node enumDecl(int line) {
+        return bracedDeclaration(NodeKind::Enum, line, [this](Node& node) {
             std::string name = ident();
             node.Children.emplace_back(NodeKind::Variant, std::move(name), cur().Line);
             if (is(",")) {
@@ -212,19 +221,11 @@ private:
             } else {
                 boundary();
             }
-        }
+        });
     }
 
     Node interfaceDecl(int line) {
-        advance();
-        Node node(NodeKind::Interface, ident(), line);
-        need("{");
-        for (;;) {
-            skip();
-            if (is("}")) {
-                need("}");
-                return node;
-            }
+        return bracedDeclaration(NodeKind::Interface, line, [this, line](Node& node) {
             need("fn");
             std::string name = ident();
             Node signature(NodeKind::Signature, std::move(name), cur().Line);
@@ -235,7 +236,7 @@ private:
             }
             node.Children.push_back(std::move(signature));
             boundary();
-        }
+        });
     }
 
     Node ifStmt(int line) {
