@@ -4,9 +4,10 @@
 
 #include "cli/dispatch.h"
 #include "platform/interrupt.h"
+#include "platform/large_stack.h"
 
 int main(int argc, char** argv) {
     platform::installInterruptHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return cli::dispatch(args);
+    return platform::runWithLargeStack([&args] { return cli::dispatch(args); });
 }

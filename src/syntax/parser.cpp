@@ -54,6 +54,11 @@ int precedence(std::string_view op) {
     }
 }
 
+// The deepest tree the parser builds, and the deepest recursion it makes. Every later
+// pass walks trees recursively, so this bound, with the command's stack, keeps them
+// all safe; it lies far beyond what any real program nests.
+constexpr int kMaxNesting = 500000;
+
 bool isArraySize(std::string_view n) {
     if (n.empty() || n.size() > 5 || n[0] < '1' || n[0] > '9') return false;
     int value = 0;
@@ -79,6 +84,38 @@ public:
     }
 
 private:
+    // Nesting bookkeeping. Every parsing function that returns a node leaves that
+    // node's height in height_ (1 for a leaf), so a parent's height is one more than
+    // its tallest child's; depth_ counts the parsing functions active on the stack.
+    // Both stay within kMaxNesting, and the error points at the token where a
+    // construct would go deeper.
+    int height_ = 0;
+    int depth_ = 0;
+
+    void tooDeep() const {
+        err("aninhamento profundo demais (limite de " + std::to_string(kMaxNesting) + " níveis)");
+    }
+    // The height of a node whose tallest child has height `child`, which becomes the
+    // height of the node just finished.
+    void finish(int child) {
+        if (child >= kMaxNesting) tooDeep();
+        height_ = child + 1;
+    }
+    Node leaf(Node node) {
+        height_ = 1;
+        return node;
+    }
+    // Counts one level of recursion for the lifetime of the object.
+    struct level {
+        explicit level(parser& p) : owner(p) {
+            if (++owner.depth_ > kMaxNesting) owner.tooDeep();
+        }
+        ~level() { --owner.depth_; }
+        level(const level&) = delete;
+        level& operator=(const level&) = delete;
+        parser& owner;
+    };
+
     const Token& cur() const { return tokens_[pos_]; }
     std::string_view text() const { return tokens_[pos_].Text; }
     std::string_view ahead(std::size_t n) const {
@@ -124,20 +161,25 @@ private:
     }
 
     Node block() {
+        const level nested(*this);
         Node node(NodeKind::Block, "", cur().Line);
         need("{");
+        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
             if (atEnd()) err("bloco sem fechamento");
             node.Children.push_back(stmt());
+            tallest = std::max(tallest, height_);
             boundary();
         }
         advance();
+        finish(tallest);
         return node;
     }
 
     Node stmt() {
+        const level nested(*this);
         const int line = cur().Line;
         const std::string_view t = text();
         if (t == "enum" && ahead(2) == "{") return enumDecl(line);
@@ -148,50 +190,62 @@ private:
             Node node(NodeKind::For, ident(), line);
             need("in");
             node.Children.push_back(expr(0));
+            const int iterated = height_;
             node.Children.push_back(block());
+            finish(std::max(iterated, height_));
             return node;
         }
         if (t == "while") {
             advance();
             Node node(NodeKind::While, "", line);
             node.Children.push_back(expr(0));
+            const int condition = height_;
             node.Children.push_back(block());
+            finish(std::max(condition, height_));
             return node;
         }
         if (t == "let" || t == "const") {
             advance();
             Node node(t == "let" ? NodeKind::Let : NodeKind::Const, ident(), line);
+            int tallest = 0;
             if (is(":")) {
                 advance();
                 node.Children.push_back(typ());
+                tallest = height_;
             }
             need("=");
             node.Children.push_back(expr(0));
+            finish(std::max(tallest, height_));
             return node;
         }
         if (t == "fn" || t == "pub") return function(line);
         if (t == "return") {
             advance();
             Node node(NodeKind::Return, "", line);
+            height_ = 0;
             if (!isNewline() && !is("}") && !is(";")) node.Children.push_back(expr(0));
+            finish(height_);
             return node;
         }
         if (t == "struct" || t == "class") return record(line, t == "class");
         if (t == "break" || t == "continue") {
             advance();
-            return Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line);
+            return leaf(Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line));
         }
         Node target = expr(0);
+        const int targetHeight = height_;
         for (std::string_view op : {"=", "+=", "-=", "*=", "/="}) {
             if (!is(op)) continue;
             advance();
             Node node(NodeKind::Assign, std::string(op), line);
             node.Children.push_back(std::move(target));
             node.Children.push_back(expr(0));
+            finish(std::max(targetHeight, height_));
             return node;
         }
         Node node(NodeKind::Expr, "", line);
         node.Children.push_back(std::move(target));
+        finish(targetHeight);
         return node;
     }
 
@@ -201,13 +255,16 @@ private:
         advance();
         Node node(kind, ident(), line);
         need("{");
+        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) {
                 need("}");
+                finish(tallest);
                 return node;
             }
             readMember(node);
+            tallest = std::max(tallest, height_);
         }
     }
 
@@ -216,6 +273,7 @@ private:
         return bracedDeclaration(NodeKind::Enum, line, [this](Node& node) {
             std::string name = ident();
             node.Children.emplace_back(NodeKind::Variant, std::move(name), cur().Line);
+            height_ = 1;
             if (is(",")) {
                 advance();
             } else {
@@ -229,12 +287,14 @@ private:
             need("fn");
             std::string name = ident();
             Node signature(NodeKind::Signature, std::move(name), cur().Line);
-            parameters(signature, line);
+            int tallest = parameters(signature, line);
             if (is("->")) {
                 advance();
                 signature.Children.push_back(resultOf(line));
+                tallest = std::max(tallest, height_);
             }
             node.Children.push_back(std::move(signature));
+            finish(tallest);
             boundary();
         });
     }
@@ -243,11 +303,15 @@ private:
         advance();
         Node node(NodeKind::If, "", line);
         node.Children.push_back(expr(0));
+        int tallest = height_;
         node.Children.push_back(block());
+        tallest = std::max(tallest, height_);
         if (is("else")) {
             advance();
             node.Children.push_back(is("if") ? stmt() : block());
+            tallest = std::max(tallest, height_);
         }
+        finish(tallest);
         return node;
     }
 
@@ -261,6 +325,7 @@ private:
             advance();
         }
         Node node(NodeKind::Fn, prefix + ident(), line);
+        int tallest = 1;
         if (is("[")) {
             advance();
             Node generic(NodeKind::Generic, ident(), line);
@@ -269,44 +334,53 @@ private:
                 generic.Children.emplace_back(NodeKind::Constraint, ident(), line);
             }
             need("]");
+            tallest = generic.Children.empty() ? 1 : 2;
             node.Children.push_back(std::move(generic));
         }
-        parameters(node, line);
+        tallest = std::max(tallest, parameters(node, line));
         if (is("->")) {
             advance();
             node.Children.push_back(resultOf(line));
+            tallest = std::max(tallest, height_);
         }
         node.Children.push_back(block());
+        finish(std::max(tallest, height_));
         return node;
     }
 
     Node resultOf(int line) {
         Node result(NodeKind::Result, "", line);
         result.Children.push_back(typ());
+        finish(height_);
         return result;
     }
 
-    // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma accepted.
-    void parameters(Node& owner, int line) {
+    // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma
+    // accepted. Returns the height of the tallest parameter (0 when there is none).
+    int parameters(Node& owner, int line) {
         need("(");
+        int tallest = 0;
         for (;;) {
             skip();
             if (is(")")) break;
             Node param(NodeKind::Param, ident(), line);
             need(":");
             param.Children.push_back(typ());
+            tallest = std::max(tallest, height_ + 1);
             owner.Children.push_back(std::move(param));
             skip();
             if (!is(",")) break;
             advance();
         }
         need(")");
+        return tallest;
     }
 
     Node record(int line, bool isClass) {
         advance();
         Node node(isClass ? NodeKind::Class : NodeKind::Struct, ident(), line);
         need("{");
+        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
@@ -314,20 +388,24 @@ private:
                 Node method = stmt();
                 method.Kind = NodeKind::Method;
                 node.Children.push_back(std::move(method));
+                tallest = std::max(tallest, height_);
             } else {
                 const int fieldLine = cur().Line;
                 Node field(NodeKind::Field, ident(), fieldLine);
                 need(":");
                 field.Children.push_back(typ());
+                tallest = std::max(tallest, height_ + 1);
                 node.Children.push_back(std::move(field));
             }
             boundary();
         }
         advance();
+        finish(tallest);
         return node;
     }
 
     Node typ() {
+        const level nested(*this);
         const int line = cur().Line;
         if (is("[")) {
             if (ahead(1) == "]") {
@@ -335,6 +413,7 @@ private:
                 advance();
                 Node node(NodeKind::Type, "[]", line);
                 node.Children.push_back(typ());
+                finish(height_);
                 return node;
             }
             advance();
@@ -344,6 +423,7 @@ private:
             need("]");
             Node node(NodeKind::Type, "[" + std::string(size) + "]", line);
             node.Children.push_back(typ());
+            finish(height_);
             return node;
         }
         if (is("map")) {
@@ -351,8 +431,10 @@ private:
             Node node(NodeKind::Type, "map", line);
             need("[");
             node.Children.push_back(typ());
+            const int key = height_;
             need("]");
             node.Children.push_back(typ());
+            finish(std::max(key, height_));
             return node;
         }
         std::string name = ident();
@@ -362,51 +444,67 @@ private:
             name += ident();
         }
         Node node(NodeKind::Type, std::move(name), line);
+        height_ = 0;
         if ((node.Value == "Option" || node.Value == "Result") && is("[")) {
             advance();
             node.Children.push_back(typ());
             need("]");
         }
+        finish(height_);
         return node;
     }
 
+    // Wrapping the left operand in a member, call, index or binary node makes it one
+    // level taller; the check comes at the wrapping token.
     Node expr(int minimum) {
+        const level nested(*this);
         const int line = cur().Line;
         Node left = primary(line);
         for (;;) {
+            const int leftHeight = height_;
             if (is(".")) {
+                finish(leftHeight);
                 advance();
                 Node member(NodeKind::Member, ident(), line);
                 member.Children.push_back(std::move(left));
                 left = std::move(member);
             } else if (is("(")) {
+                finish(leftHeight);
                 advance();
                 Node call(NodeKind::Call, "", line);
                 call.Children.push_back(std::move(left));
+                int tallest = leftHeight;
                 for (;;) {
                     skip();
                     if (is(")")) break;
                     call.Children.push_back(expr(0));
+                    tallest = std::max(tallest, height_);
                     skip();
                     if (!is(",")) break;
                     advance();
                 }
                 need(")");
+                finish(tallest);
                 left = std::move(call);
             } else if (is("[")) {
+                finish(leftHeight);
                 advance();
                 Node index(NodeKind::Index, "", line);
                 index.Children.push_back(std::move(left));
                 index.Children.push_back(expr(0));
                 need("]");
+                finish(std::max(leftHeight, height_));
                 left = std::move(index);
             } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
+                finish(leftHeight);
                 Node binary(NodeKind::Binary, std::string(text()), line);
                 advance();
                 binary.Children.push_back(std::move(left));
                 binary.Children.push_back(expr(prec + 1));
+                finish(std::max(leftHeight, height_));
                 left = std::move(binary);
             } else {
+                height_ = leftHeight;
                 return left;
             }
         }
@@ -418,7 +516,7 @@ private:
             advance();
             Node node(NodeKind::Interpolation, std::string(text()), line);
             advance();
-            return node;
+            return leaf(std::move(node));
         }
         if (t == "(") {
             advance();
@@ -432,47 +530,56 @@ private:
             advance();
             Node node(NodeKind::Unary, std::string(t), line);
             node.Children.push_back(expr(7));
+            finish(height_);
             return node;
         }
         if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
             advance();
-            return Node(NodeKind::Literal, std::string(t), line);
+            return leaf(Node(NodeKind::Literal, std::string(t), line));
         }
-        return Node(NodeKind::Name, ident(), line);
+        return leaf(Node(NodeKind::Name, ident(), line));
     }
 
     Node mapLiteral(int line) {
         advance();
         Node node(NodeKind::Map, "", line);
+        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
             Node pair(NodeKind::Pair, "", line);
             pair.Children.push_back(expr(0));
+            const int key = height_;
             need(":");
             pair.Children.push_back(expr(0));
+            finish(std::max(key, height_));
+            tallest = std::max(tallest, height_);
             node.Children.push_back(std::move(pair));
             if (!is(",")) break;
             advance();
         }
         skip();
         need("}");
+        finish(tallest);
         return node;
     }
 
     Node listLiteral(int line) {
         advance();
         Node node(NodeKind::List, "", line);
+        int tallest = 0;
         for (;;) {
             skip();
             if (is("]")) break;
             node.Children.push_back(expr(0));
+            tallest = std::max(tallest, height_);
             skip();
             if (!is(",")) break;
             advance();
         }
         skip();
         need("]");
+        finish(tallest);
         return node;
     }
 
