@@ -38,8 +38,9 @@ void tokens(const std::string& projectRoot) {
 }
 
 void ast(const std::string& projectRoot) {
-    const std::string json = compiler::AST(support::joinPath(projectRoot, "main.vel"));
-    std::cout << json << "\n";
+    compiler::AST(support::joinPath(projectRoot, "main.vel"),
+                  [](std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    std::cout << "\n";
 }
 
 }  // namespace cli

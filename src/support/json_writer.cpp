@@ -84,12 +84,26 @@ void appendJsonString(std::string& out, std::string_view value) {
 
 JsonWriter::JsonWriter(bool indent) : indent_(indent) {}
 
+JsonWriter::JsonWriter(bool indent, Sink sink) : indent_(indent), sink_(std::move(sink)) {}
+
+void JsonWriter::flush() {
+    if (!sink_ || out_.empty()) return;
+    sink_(out_);
+    out_.clear();
+}
+
+void JsonWriter::spill() {
+    constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+    if (sink_ && out_.size() >= kPieceBytes) flush();
+}
+
 void JsonWriter::newline(std::size_t depth) {
     out_.push_back('\n');
     out_.append(depth * 2, ' ');
 }
 
 void JsonWriter::beforeValue() {
+    spill();
     if (afterKey_) {
         afterKey_ = false;
         return;
@@ -108,6 +122,7 @@ void JsonWriter::beginObject() {
 }
 
 void JsonWriter::endObject() {
+    spill();
     const Level level = stack_.back();
     stack_.pop_back();
     if (indent_ && level.count > 0) newline(stack_.size());
@@ -121,6 +136,7 @@ void JsonWriter::beginArray() {
 }
 
 void JsonWriter::endArray() {
+    spill();
     const Level level = stack_.back();
     stack_.pop_back();
     if (indent_ && level.count > 0) newline(stack_.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ namespace support {
 class JsonWriter {
 public:
     explicit JsonWriter(bool indent);
+    // A writer that hands its text to `sink` in pieces as it grows, so that a large
+    // document never has to stand in memory whole; call flush() after the last value.
+    using Sink = std::function<void(std::string_view)>;
+    JsonWriter(bool indent, Sink sink);
 
     void beginObject();
     void endObject();
@@ -27,10 +32,13 @@ public:
     // The document written so far; call after the outermost value is closed.
     const std::string& text() const noexcept { return out_; }
     std::string take() noexcept { return std::move(out_); }
+    // Hands what is buffered to the sink.
+    void flush();
 
 private:
     void beforeValue();
     void newline(std::size_t depth);
+    void spill();
 
     struct Level {
         bool isObject;
@@ -40,6 +48,7 @@ private:
     bool afterKey_ = false;
     std::vector<Level> stack_;
     std::string out_;
+    Sink sink_;
 };
 
 // Appends `value` as a JSON string literal with Go's escaping.

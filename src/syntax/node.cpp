@@ -46,4 +46,10 @@ std::string treeJson(const Node& root) {
     return json.take();
 }
 
+void writeTreeJson(const Node& root, const std::function<void(std::string_view)>& sink) {
+    support::JsonWriter json(/*indent=*/true, sink);
+    writeNode(json, root);
+    json.flush();
+}
+
 }  // namespace compiler

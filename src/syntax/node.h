@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,7 @@ struct Node {
 // Indented JSON of a tree: keys Kind, Value (left out when empty), Line, Children
 // (left out when there are none).
 std::string treeJson(const Node& root);
+// The same text handed to `sink` in pieces, for trees whose text is too large to hold.
+void writeTreeJson(const Node& root, const std::function<void(std::string_view)>& sink);
 
 }  // namespace compiler

@@ -41,7 +41,7 @@ std::string exportedName(std::string_view name) {
 }
 
 Source Read(const std::string& path, std::string_view expected) {
-    const std::string file = support::readFile(path);
+    const std::string file = support::readRegularFile(path);
     std::string_view content = file;
     if (content.size() >= 3 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
 
@@ -94,6 +94,10 @@ Source Read(const std::string& path, std::string_view expected) {
 
 std::string AST(const std::string& path) {
     return treeJson(Read(path, "main").Tree);
+}
+
+void AST(const std::string& path, const std::function<void(std::string_view)>& sink) {
+    writeTreeJson(Read(path, "main").Tree, sink);
 }
 
 }  // namespace compiler
