@@ -75,6 +75,10 @@ private:
     std::string out_;
 };
 
+// Appends a velora string token (quotes and escapes as written) as a Go string literal
+// holding the same bytes.
+void appendGoStringToken(std::string& out, std::string_view token);
+
 // Appends `name` with its first character upper-cased (Unicode simple mapping).
 void appendUpperFirst(std::string& out, std::string_view name);
 

@@ -92,7 +92,11 @@ void emitter::gen(const Node& node) {
             out_ += ')';
             return;
         case NodeKind::Literal:
-            out_ += node.Value;
+            if (!node.Value.empty() && node.Value[0] == '"') {
+                appendGoStringToken(out_, node.Value);
+            } else {
+                out_ += node.Value;
+            }
             return;
         case NodeKind::Name:
             genName(node.Value);

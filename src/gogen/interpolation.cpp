@@ -53,7 +53,7 @@ void emitter::genInterpolation(const Node& node) {
         copiedUpTo = at;
     }
     if (names.empty()) {
-        out_ += node.Value;
+        appendGoStringToken(out_, node.Value);
         return;
     }
     appendFormatText(format, content.substr(copiedUpTo));
