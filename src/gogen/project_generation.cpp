@@ -5,6 +5,7 @@
 #include "gogen/gotool.h"
 #include "gogen/stdlib_texts.h"
 #include "gogen/translate.h"
+#include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "syntax/source.h"
@@ -80,6 +81,7 @@ void GenerateEntry(const std::string& root, const std::string& out, const std::s
     bool usesPostgres = false;
     try {
         for (std::size_t i = 0; i < resolved.sources.size(); ++i) {
+            platform::throwIfInterrupted();
             const Source& source = resolved.sources[i];
             const ModuleSymbols& module = modules.at(source.Module);
             validate(source.Tree, source.Path, module.symbols, source.Imports);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "check/passes.h"
+#include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -65,6 +66,7 @@ private:
         for (const support::DirEntry& entry : entries) {
             if (entry.kind == support::WalkEntry::Kind::Directory) continue;
             if (!support::hasSuffix(entry.name, ".vel")) continue;
+            platform::throwIfInterrupted();  // a large project stops at Ctrl+C between files
             Source source = Read(support::joinPath(dir, entry.name), lastPart);
             source.Module = key;
             for (const auto& [name, exported] : source.Exports) {
