@@ -33,7 +33,7 @@ std::string root() {
 std::string target(const std::string& projectRoot) {
     std::string content;
     try {
-        content = support::readFile(joinPath(projectRoot, "velora.toml"));
+        content = support::readRegularFile(joinPath(projectRoot, "velora.toml"));
     } catch (const support::Error&) {
         // An unreadable marker reads as an empty one.
     }

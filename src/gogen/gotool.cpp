@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/host.h"
@@ -70,6 +71,36 @@ const std::string& gofmtPath() {
     // Found once per process.
     static const std::string gofmt = findGofmt();
     return gofmt;
+}
+
+// At most this many files per gofmt run, however short their names: gofmt works through
+// them in parallel, and more per run would only make its report longer to sort.
+constexpr std::size_t kMaxFilesPerGofmt = 4096;
+
+// The messages of a failed gofmt run over `files`, each file's set into `errors` in
+// formatGo's wording. Throws the exit when no message names a file (gofmt itself failed).
+void collectFileErrors(std::span<const std::string> files, const platform::ProcessResult& result,
+                       std::span<std::optional<std::string>> errors) {
+    // Every message names its file; group them by file, longest name first so that a
+    // path that is a prefix of another cannot take its messages.
+    std::vector<std::vector<std::string_view>> messages(files.size());
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return files[a].size() > files[b].size(); });
+    bool anyNamed = false;
+    for (std::string_view line : nonEmptyLines(result.err)) {
+        for (std::size_t i : order) {
+            if (support::hasPrefix(line, files[i] + ":")) {
+                messages[i].push_back(line);
+                anyNamed = true;
+                break;
+            }
+        }
+    }
+    if (!anyNamed) throw support::Error(platform::describeExit(result));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!messages[i].empty()) errors[i] = formatError(messages[i], files[i] + ":");
+    }
 }
 
 }  // namespace
@@ -142,37 +173,24 @@ std::string formatGo(std::string_view source) {
     return std::move(result.out);
 }
 
-std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files) {
+std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files,
+                                                     std::optional<std::size_t> roomBytes) {
     std::vector<std::optional<std::string>> errors(files.size());
     if (files.empty()) return errors;
     platform::ProcessSpec spec;
     spec.program = gofmtPath();
     spec.args = {"-w"};
-    spec.args.insert(spec.args.end(), files.begin(), files.end());
     spec.stdinMode = platform::Stream::Null;
     spec.stdoutMode = platform::Stream::Capture;
     spec.stderrMode = platform::Stream::Capture;
-    const platform::ProcessResult result = platform::runProcess(spec);
-    if (result.exitStatus == 0) return errors;
-    // Every message names its file; group them by file, longest name first so that a
-    // path that is a prefix of another cannot take its messages.
-    std::vector<std::vector<std::string_view>> messages(files.size());
-    std::vector<std::size_t> order(files.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return files[a].size() > files[b].size(); });
-    bool anyNamed = false;
-    for (std::string_view line : nonEmptyLines(result.err)) {
-        for (std::size_t i : order) {
-            if (support::hasPrefix(line, files[i] + ":")) {
-                messages[i].push_back(line);
-                anyNamed = true;
-                break;
-            }
-        }
-    }
-    if (!anyNamed) throw support::Error(platform::describeExit(result));
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!messages[i].empty()) errors[i] = formatError(messages[i], files[i] + ":");
+    const std::size_t room = roomBytes ? *roomBytes : platform::argumentRoom(spec);
+    std::size_t first = 0;  // index in `files` of the batch's first file
+    for (const std::span<const std::string> batch : platform::argumentBatches(files, room, kMaxFilesPerGofmt)) {
+        platform::ProcessSpec run = spec;
+        run.args.insert(run.args.end(), batch.begin(), batch.end());
+        const platform::ProcessResult result = platform::runProcess(run);
+        if (result.exitStatus != 0) collectFileErrors(batch, result, std::span(errors).subspan(first, batch.size()));
+        first += batch.size();
     }
     return errors;
 }

@@ -2,6 +2,7 @@
 // generated modules, to report its version and root, and to format generated Go text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,12 @@ void goBuild(const std::string& workDir, const std::vector<std::string>& args,
 // rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").
 std::string formatGo(std::string_view source);
 
-// Formats the Go files in place with one gofmt run. For each file, nothing when it
-// was formatted, else its error as formatGo words it. Throws when gofmt cannot run.
-std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files);
+// Formats the Go files in place with gofmt, in as few runs as the system's limit on
+// a command line allows (`roomBytes`, when given, stands for the room that limit
+// leaves for the file names, as platform::argumentRoom measures it). For each file,
+// nothing when it was formatted, else its error as formatGo words it. Throws when
+// gofmt cannot run.
+std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files,
+                                                     std::optional<std::size_t> roomBytes = std::nullopt);
 
 }  // namespace compiler

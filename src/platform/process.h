@@ -1,8 +1,11 @@
 // Child processes, started directly with an argument vector (never through a shell).
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -53,5 +56,25 @@ std::string describeExit(const ProcessResult& result);
 // end by a signal Error("signal: interrupt") (Go's names, " (core dumped)" appended
 // when the system wrote one).
 ProcessResult runChecked(const ProcessSpec& spec);
+
+// Room for command lines. The system limits the bytes that the arguments and the
+// environment of a new program take together, each string counted with its final NUL
+// and the pointer to it.
+
+// What one argument takes of that room.
+constexpr std::size_t argumentCost(std::string_view argument) noexcept {
+    return argument.size() + 1 + sizeof(char*);
+}
+
+// The room left for more arguments of a child started as `spec` says: the system's
+// limit less the child's environment, its program and `spec.args`, and a margin.
+// Zero when they alone fill it.
+std::size_t argumentRoom(const ProcessSpec& spec);
+
+// `args` cut, in order, into runs of consecutive arguments that each take at most
+// `roomBytes` (counted by argumentCost) and hold at most `maxCount` (at least 1)
+// arguments. An argument too large for any run gets a run of its own.
+std::vector<std::span<const std::string>> argumentBatches(std::span<const std::string> args, std::size_t roomBytes,
+                                                          std::size_t maxCount);
 
 }  // namespace platform

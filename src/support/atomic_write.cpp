@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <random>
 
 #include "support/error.h"
 #include "support/files.h"
@@ -14,17 +16,19 @@ namespace support {
 namespace {
 
 // The temporary file of one replacement: removed unless it was renamed into place.
+// An unnamed file (O_TMPFILE) has an empty path until it is linked into its folder.
 class PendingFile {
 public:
-    PendingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    explicit PendingFile(int fd) : fd_(fd) {}
     ~PendingFile() {
         if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(path_.c_str());
+        if (!path_.empty() && !committed_) ::unlink(path_.c_str());
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     const std::string& path() const noexcept { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
     int fd() const noexcept { return fd_; }
     int close() noexcept {
         const int result = ::close(fd_);
@@ -48,40 +52,108 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode) {
-    const std::string folder = parentDir(path);
-    // A hidden name with a non-source extension, so that a file left by a power cut
-    // is neither formatted nor linted as a source.
-    std::string name = joinPath(folder, "." + baseName(path) + ".tmp-XXXXXX");
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) throwPathError("open", joinPath(folder, "." + baseName(path) + ".tmp-*"), errno);
-    PendingFile pending(fd, name);
-
-    if (::fchmod(pending.fd(), static_cast<mode_t>(mode & 07777)) != 0) {
-        throwPathError("chmod", pending.path(), errno);
-    }
+// Mode, content and a flush to the disk; errors name the file as `name`.
+void fill(int fd, std::string_view data, unsigned mode, const std::string& name) {
+    if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) throwPathError("chmod", name, errno);
     while (!data.empty()) {
-        const ssize_t put = ::write(pending.fd(), data.data(), data.size());
+        const ssize_t put = ::write(fd, data.data(), data.size());
         if (put < 0) {
             if (errno == EINTR) continue;
-            throwPathError("write", pending.path(), errno);
+            throwPathError("write", name, errno);
         }
         data.remove_prefix(static_cast<std::size_t>(put));
     }
     int synced;
     do {
-        synced = ::fsync(pending.fd());
+        synced = ::fsync(fd);
     } while (synced != 0 && errno == EINTR);
-    if (synced != 0) throwPathError("sync", pending.path(), errno);
-    if (pending.close() != 0) throwPathError("close", pending.path(), errno);
+    if (synced != 0) throwPathError("sync", name, errno);
+}
 
-    if (::rename(pending.path().c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        throw Error("rename " + pending.path() + " " + path + ": " + errnoText(code));
+std::string randomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(8, '0');
+    for (char& c : suffix) c = kLetters[pick(source)];
+    return suffix;
+}
+
+#if defined(O_TMPFILE)
+// An unnamed file in `folder`, or -1 with errno set. A file system without support
+// answers EOPNOTSUPP; a kernel older than the flag sees a folder opened for writing.
+int openUnnamed(const std::string& folder) {
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool unnamedUnsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
+
+// Links the unnamed file under a fresh name "<prefix><random>"; false when the system
+// offers no way to link it (no /proc and no right to link by descriptor).
+bool giveName(PendingFile& file, const std::string& prefix) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix + randomSuffix();
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) linked = ::linkat(file.fd(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
+            file.setPath(std::move(name));
+            return true;
+        }
+        if (errno != EEXIST) return false;
     }
-    pending.commit();
+    return false;
+}
+
+// Writes the content into an unnamed file and links it under a fresh temporary name;
+// false (with `file` empty) when the system offers no unnamed files here.
+bool writeUnnamed(std::optional<PendingFile>& file, const std::string& folder, const std::string& prefix,
+                  std::string_view data, unsigned mode) {
+    const int fd = openUnnamed(folder);
+    if (fd < 0) {
+        if (unnamedUnsupported(errno)) return false;
+        throwPathError("open", prefix + "*", errno);
+    }
+    file.emplace(fd);
+    fill(fd, data, mode, prefix + "*");
+    if (giveName(*file, prefix)) return true;
+    file.reset();
+    return false;
+}
+#endif
+
+}  // namespace
+
+void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
+                           const std::function<void()>& beforeRename) {
+    const std::string folder = parentDir(path);
+    // A hidden name with a non-source extension, so that a file left by a power cut
+    // is neither formatted nor linted as a source.
+    const std::string prefix = joinPath(folder, "." + baseName(path) + ".tmp-");
+    std::optional<PendingFile> pending;
+#if defined(O_TMPFILE)
+    writeUnnamed(pending, folder, prefix, data, mode);
+#endif
+    if (!pending) {
+        std::string name = prefix + "XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) throwPathError("open", prefix + "*", errno);
+        pending.emplace(fd);
+        pending->setPath(name);
+        fill(fd, data, mode, name);
+    }
+    if (pending->close() != 0) throwPathError("close", pending->path(), errno);
+
+    if (beforeRename) beforeRename();
+    if (::rename(pending->path().c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        throw Error("rename " + pending->path() + " " + path + ": " + errnoText(code));
+    }
+    pending->commit();
     syncFolder(folder);
 }
 

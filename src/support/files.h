@@ -3,6 +3,7 @@
 // Every failure throws support::Error.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,34 @@
 namespace support {
 
 std::string readFile(const std::string& path);
+
+// One state of a file: which file it is (device, inode) and the marks that every change
+// of its content or permissions moves (size, mode, modification and change times to
+// the nanosecond).
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    unsigned mode = 0;  // type and permission bits
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+    long long changedSeconds = 0;
+    long long changedNanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// Reads a file that must be a regular one: source files and project settings. A FIFO,
+// a device or a socket under such a name would block the read or never end, so it
+// fails with "arquivo não regular: <path>" without being read (a link is followed to
+// what it names). The open itself cannot block. A folder fails as readFile does
+// ("read <path>: is a directory"). When `stamp` is given, it receives the state of the
+// file that was read, taken from the same open file before its content.
+std::string readRegularFile(const std::string& path, FileStamp* stamp = nullptr);
+
+// The current state of `path` itself (a link is not followed); nothing when its status
+// cannot be read.
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // Writes `data` to `path`, creating or truncating it, with permission bits `mode`.
 void writeFile(const std::string& path, std::string_view data, unsigned mode = 0644);

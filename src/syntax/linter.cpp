@@ -40,7 +40,7 @@ void lintText(std::string_view content, const std::string& relativePath, std::ve
 }
 
 void lintFile(const std::string& path, const std::string& relativePath, std::vector<Warning>& out) {
-    const std::string content = support::readFile(path);
+    const std::string content = support::readRegularFile(path);
     lex(content);  // only files that lex are linted; the error goes out unchanged
     lintText(content, relativePath, out);
 }

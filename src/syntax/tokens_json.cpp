@@ -23,7 +23,7 @@ std::string tokensJson(const TokenList& tokens) {
 }
 
 std::string Tokens(const std::string& path) {
-    std::string content = support::readFile(path);
+    std::string content = support::readRegularFile(path);
     std::string_view text = content;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     return tokensJson(lex(text));

@@ -72,4 +72,34 @@ TEST_F(AtomicWrite, FailureLeavesTheTargetAndNoTemporaryFile) {
     }
 }
 
+TEST_F(AtomicWrite, LastCheckRunsBeforeTheRenameAndCanStopIt) {
+    const std::string path = at("x.vel");
+    support::writeFile(path, "old\n");
+    // When the check runs, the new content waits complete under a temporary name
+    // beside the target, which still holds the old content.
+    std::vector<std::string> seen;
+    std::string waiting;
+    replaceFileAtomically(path, "new\n", 0644, [&] {
+        EXPECT_EQ(support::readFile(path), "old\n");
+        seen = namesIn(temp.path());
+        if (!seen.empty()) waiting = support::readFile(at(seen.front()));
+    });
+    EXPECT_EQ(support::readFile(path), "new\n");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].rfind(".x.vel.tmp-", 0), 0u) << seen[0];
+    EXPECT_EQ(waiting, "new\n");
+    EXPECT_EQ(seen[1], "x.vel");
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"x.vel"});
+
+    // A check that throws: its error comes out, the target and the folder are as before.
+    try {
+        replaceFileAtomically(path, "newer\n", 0644, [] { throw support::Error("alterado"); });
+        ADD_FAILURE() << "no error";
+    } catch (const support::Error& e) {
+        EXPECT_EQ(e.text(), "alterado");
+    }
+    EXPECT_EQ(support::readFile(path), "new\n");
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"x.vel"});
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "support/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include "scoped_env.h"
 #include "support/error.h"
 #include "error_of.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -259,6 +263,94 @@ TEST_F(FilesTest, WalkIsDepthFirstWithNamesInByteOrder) {
     EXPECT_TRUE(support::walkSorted(at("tree/b")).empty());
     support::makeDirs(at("void"));
     EXPECT_TRUE(support::walkSorted(at("void")).empty());
+}
+
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);  // the socket file stays
+}
+
+TEST_F(FilesTest, ReadRegularFileRefusesSpecialFilesWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(at("fifo.vel").c_str(), 0644), 0);
+    makeSocket(at("socket.vel"));
+    makeLink("/dev/null", at("device.vel"));
+    makeLink(at("fifo.vel"), at("to-fifo.vel"));
+    support::makeDirs(at("folder.vel"));
+    makeLink("missing", at("dangling.vel"));
+    support::writeFile(at("ok.vel"), "fn main() {}\n");
+    makeLink("ok.vel", at("to-ok.vel"));
+
+    testing_support::Watchdog watchdog(20);
+    const std::pair<const char*, std::string> failures[] = {
+        {"fifo.vel", "arquivo não regular: " + at("fifo.vel")},
+        {"socket.vel", "arquivo não regular: " + at("socket.vel")},
+        {"device.vel", "arquivo não regular: " + at("device.vel")},
+        {"to-fifo.vel", "arquivo não regular: " + at("to-fifo.vel")},
+        // Other failures keep the texts of readFile.
+        {"folder.vel", "read " + at("folder.vel") + ": is a directory"},
+        {"dangling.vel", "open " + at("dangling.vel") + ": no such file or directory"},
+        {"nope.vel", "open " + at("nope.vel") + ": no such file or directory"},
+    };
+    for (const auto& [name, text] : failures) {
+        EXPECT_EQ(errorOf([&] { support::readRegularFile(at(name)); }), text) << name;
+    }
+    // A FIFO with a writer that keeps it open would block a plain read forever.
+    const int writer = ::open(at("fifo.vel").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(::write(writer, "x", 1), 1);
+    EXPECT_EQ(errorOf([&] { support::readRegularFile(at("fifo.vel")); }), "arquivo não regular: " + at("fifo.vel"));
+    ::close(writer);
+
+    EXPECT_EQ(support::readRegularFile(at("ok.vel")), "fn main() {}\n");
+    EXPECT_EQ(support::readRegularFile(at("to-ok.vel")), "fn main() {}\n");
+}
+
+TEST_F(FilesTest, StampOfTheReadFileChangesWithEveryKindOfEdit) {
+    const std::string path = at("main.vel");
+    const auto readStamp = [&] {
+        support::FileStamp stamp;
+        support::readRegularFile(path, &stamp);
+        return stamp;
+    };
+    support::writeFile(path, "fn main() {}\n", 0644);
+    const support::FileStamp first = readStamp();
+    EXPECT_EQ(support::fileStamp(path), first);
+    EXPECT_EQ(first.size, 13);
+    EXPECT_EQ(first.mode & 07777, 0644u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"longer content", [&] { support::writeFile(path, "fn main() {}\n\n"); }},
+        {"same size, new file", [&] {
+             support::writeFile(at("saved"), "fn main() {}\n");
+             ASSERT_EQ(::rename(at("saved").c_str(), path.c_str()), 0);
+         }},
+        {"permissions", [&] { ASSERT_EQ(::chmod(path.c_str(), 0600), 0); }},
+    };
+    support::FileStamp before = first;
+    for (const Case& c : cases) {
+        c.edit();
+        const support::FileStamp now = readStamp();
+        EXPECT_NE(now, before) << c.name;
+        EXPECT_EQ(support::fileStamp(path), now) << c.name;
+        before = now;
+    }
+    // A link put in its place: its own state is not that of the file read through it.
+    support::writeFile(at("target"), "fn main() {}\n", 0600);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    makeLink(at("target"), path);
+    EXPECT_NE(support::fileStamp(path), readStamp());
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(support::fileStamp(path), std::nullopt);
 }
 
 TEST(TempDirTest, LivesInTmpdirAndGoesAwayWithItsContent) {

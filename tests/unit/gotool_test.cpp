@@ -1,6 +1,9 @@
 #include "gogen/gotool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <span>
 
 #include "platform/host.h"
 #include "platform/process.h"
@@ -122,6 +125,80 @@ TEST(GoTool, GoBuildCompilesAModuleOrReportsTheExitStatus) {
                                     compiler::goBuildEnv(compiler::targetOS(), compiler::targetArch()));
               }),
               "exit status 1");
+}
+
+// Batches as index ranges, for readable expectations.
+std::vector<std::pair<std::size_t, std::size_t>> ranges(const std::vector<std::string>& args, std::size_t room,
+                                                         std::size_t maxCount) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const std::span<const std::string> batch : platform::argumentBatches(args, room, maxCount)) {
+        out.emplace_back(static_cast<std::size_t>(batch.data() - args.data()), batch.size());
+    }
+    return out;
+}
+
+TEST(ArgumentBatches, CutWhereTheNextArgumentWouldNotFit) {
+    const std::size_t cost = platform::argumentCost("abc");  // bytes, NUL and pointer
+    EXPECT_EQ(cost, 4 + sizeof(char*));
+    const std::vector<std::string> same(5, "abc");
+    const std::vector<std::string> mixed = {"a", std::string(100, 'x'), "b", "c"};
+    const std::vector<std::string> none;
+    const struct {
+        const char* name;
+        const std::vector<std::string>& args;
+        std::size_t room;
+        std::size_t maxCount;
+        std::vector<std::pair<std::size_t, std::size_t>> batches;  // (first index, count)
+    } cases[] = {
+        {"all fit", same, 5 * cost, 100, {{0, 5}}},
+        {"exactly two per run", same, 2 * cost, 100, {{0, 2}, {2, 2}, {4, 1}}},
+        {"one byte short of two", same, 2 * cost - 1, 100, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"count cap", same, 1000, 2, {{0, 2}, {2, 2}, {4, 1}}},
+        {"count cap of zero means one", same, 1000, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"too long alone", mixed, 3 * platform::argumentCost("a"), 100, {{0, 1}, {1, 1}, {2, 2}}},
+        {"no room at all", mixed, 0, 100, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+        {"nothing to cut", none, 10, 10, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ranges(c.args, c.room, c.maxCount), c.batches) << c.name;
+}
+
+TEST(ArgumentBatches, RoomIsTheSystemLimitLessTheEnvironmentAndTheCommand) {
+    platform::ProcessSpec spec;
+    spec.program = "/usr/bin/gofmt";
+    spec.args = {"-w"};
+    const std::size_t room = platform::argumentRoom(spec);
+    EXPECT_GT(room, 0u);
+    EXPECT_LT(room, static_cast<std::size_t>(::sysconf(_SC_ARG_MAX)));
+    // Everything the child receives besides the batch takes from the same room.
+    spec.extraEnv = {"VELORA_TEST_PADDING=" + std::string(1000, 'p')};
+    EXPECT_EQ(platform::argumentRoom(spec), room - platform::argumentCost(spec.extraEnv[0]));
+    spec.args.push_back(std::string(500, 'a'));
+    EXPECT_EQ(platform::argumentRoom(spec),
+              room - platform::argumentCost(spec.extraEnv[0]) - platform::argumentCost(spec.args[1]));
+    spec.args.push_back(std::string(8 * 1024 * 1024, 'b'));
+    EXPECT_EQ(platform::argumentRoom(spec), 0u);
+}
+
+// Several gofmt runs give the same per-file result as one: each error stays with its file.
+TEST(GoTool, FormatGoFilesInRunsThatFitTheRoom) {
+    REQUIRE_GO();
+    support::TempDir module("velora-gotool-test-");
+    const std::string messy = "package p\nfunc f( ) {x:=1\n_ = x}\n";
+    const std::string canonical = "package p\n\nfunc f() {\n\tx := 1\n\t_ = x\n}\n";
+    std::vector<std::string> files;
+    const std::vector<std::string> contents = {messy, "package p\n\nx\n", messy, messy, "package p\nvar s = \"abc\n"};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        files.push_back(module.path() + "/f" + std::to_string(i) + ".go");
+        support::writeFile(files.back(), contents[i]);
+    }
+    // Room for two names per run: three runs, errors in the first and the last.
+    const std::size_t room = 2 * platform::argumentCost(files[0]);
+    const std::vector<std::optional<std::string>> errors = compiler::formatGoFiles(files, room);
+    EXPECT_EQ(errors, (std::vector<std::optional<std::string>>{
+                          std::nullopt, "3:1: expected declaration, found x", std::nullopt, std::nullopt,
+                          "2:9: string literal not terminated"}));
+    for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(support::readFile(files[i]), canonical) << files[i];
+    EXPECT_EQ(support::readFile(files[1]), contents[1]);
 }
 
 }  // namespace

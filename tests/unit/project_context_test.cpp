@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/project_context.h"
 #include "support/files.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ TEST(ProjectTarget, ReadsTheFirstTargetLine) {
         EXPECT_EQ(cli::target(dir.path()), c.target) << c.toml;
     }
     support::removeAll(joinPath(dir.path(), "velora.toml"));
+    EXPECT_EQ(cli::target(dir.path()), "basic");
+    // A marker that cannot be read as a file, even one that would block, reads as empty.
+    ASSERT_EQ(::mkfifo(joinPath(dir.path(), "velora.toml").c_str(), 0644), 0);
+    testing_support::Watchdog watchdog(20);
     EXPECT_EQ(cli::target(dir.path()), "basic");
 }
 

@@ -65,19 +65,15 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-std::string readFile(const std::string& path) {
-    FileHandle file(openRetrying(path.c_str(), O_RDONLY));
-    if (file.get() < 0) throwPathError("open", path, errno);
+// Reads from the current offset to the end of the file.
+std::string readAll(int fd, const std::string& path, const struct stat* info) {
     std::string data;
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        data.reserve(static_cast<std::size_t>(info.st_size));
+    if (info != nullptr && S_ISREG(info->st_mode) && info->st_size > 0) {
+        data.reserve(static_cast<std::size_t>(info->st_size));
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             throwPathError("read", path, errno);
@@ -86,6 +82,63 @@ std::string readFile(const std::string& path) {
         data.append(buffer, static_cast<std::size_t>(got));
     }
     return data;
+}
+
+FileStamp stampOf(const struct stat& info) {
+    FileStamp stamp;
+    stamp.device = static_cast<unsigned long long>(info.st_dev);
+    stamp.inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.mode = static_cast<unsigned>(info.st_mode);
+    stamp.modifiedSeconds = static_cast<long long>(info.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+    stamp.changedSeconds = static_cast<long long>(info.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
+    return stamp;
+}
+
+// FIFOs, devices and sockets; a folder is left to the read, which names the problem.
+bool isSpecialFile(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+[[noreturn]] void throwNotRegular(const std::string& path) { throw Error("arquivo não regular: " + path); }
+
+}  // namespace
+
+std::string readFile(const std::string& path) {
+    FileHandle file(openRetrying(path.c_str(), O_RDONLY));
+    if (file.get() < 0) throwPathError("open", path, errno);
+    struct stat info {};
+    const bool known = ::fstat(file.get(), &info) == 0;
+    return readAll(file.get(), path, known ? &info : nullptr);
+}
+
+std::string readRegularFile(const std::string& path, FileStamp* stamp) {
+    // A special file is turned away before it is opened, since opening a device can
+    // already do something; the check of the open file below covers a file that was
+    // swapped in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && isSpecialFile(info.st_mode)) throwNotRegular(path);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; O_NOCTTY keeps a terminal
+    // from becoming this process's controlling one.
+    FileHandle file(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        const int code = errno;
+        // A socket cannot be opened at all (ENXIO): say what it is instead.
+        if (::stat(path.c_str(), &info) == 0 && isSpecialFile(info.st_mode)) throwNotRegular(path);
+        throwPathError("open", path, code);
+    }
+    if (::fstat(file.get(), &info) != 0) throwPathError("stat", path, errno);
+    if (isSpecialFile(info.st_mode)) throwNotRegular(path);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throwPathError("fcntl", path, errno);
+    if (stamp != nullptr) *stamp = stampOf(info);
+    return readAll(file.get(), path, &info);
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return stampOf(info);
 }
 
 void writeFile(const std::string& path, std::string_view data, unsigned mode) {

@@ -363,6 +363,25 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     return result;
 }
 
+std::size_t argumentRoom(const ProcessSpec& spec) {
+    // Linux allows a quarter of the stack limit, but never more than 6 MiB (three
+    // quarters of its default 8 MiB stack), whatever the stack limit says.
+    constexpr long kFloor = 128 * 1024;
+    constexpr long kLinuxCeiling = 6 * 1024 * 1024;
+    long limit = ::sysconf(_SC_ARG_MAX);
+    if (limit <= 0) limit = kFloor;
+#if defined(__linux__)
+    limit = std::min(limit, kLinuxCeiling);
+#endif
+    std::size_t used = 4096;  // margin: what the system keeps beside the strings, rounding
+    for (const std::string& entry : childEnvironment(spec)) used += argumentCost(entry);
+    // The program path is copied once as the file to run and once as argument zero.
+    used += 2 * argumentCost(spec.program);
+    for (const std::string& arg : spec.args) used += argumentCost(arg);
+    const auto room = static_cast<std::size_t>(limit);
+    return room > used ? room - used : 0;
+}
+
 std::string describeExit(const ProcessResult& result) {
     if (result.signal == 0) return "exit status " + std::to_string(result.exitStatus);
     const std::string_view name = signalName(result.signal);
