@@ -92,23 +92,20 @@ private:
     int height_ = 0;
     int depth_ = 0;
 
-    void tooDeep() const {
+    [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() const {
         err("aninhamento profundo demais (limite de " + std::to_string(kMaxNesting) + " níveis)");
     }
     // The height of a node whose tallest child has height `child`, which becomes the
     // height of the node just finished.
     void finish(int child) {
-        if (child >= kMaxNesting) tooDeep();
+        if (child >= kMaxNesting) [[unlikely]] tooDeep();
         height_ = child + 1;
     }
-    Node leaf(Node node) {
-        height_ = 1;
-        return node;
-    }
-    // Counts one level of recursion for the lifetime of the object.
+    // Counts one level of recursion for the lifetime of the object. Block, if, type and
+    // expression parsing are the only ways the parser nests.
     struct level {
         explicit level(parser& p) : owner(p) {
-            if (++owner.depth_ > kMaxNesting) owner.tooDeep();
+            if (++owner.depth_ > kMaxNesting) [[unlikely]] owner.tooDeep();
         }
         ~level() { --owner.depth_; }
         level(const level&) = delete;
@@ -179,7 +176,6 @@ private:
     }
 
     Node stmt() {
-        const level nested(*this);
         const int line = cur().Line;
         const std::string_view t = text();
         if (t == "enum" && ahead(2) == "{") return enumDecl(line);
@@ -230,7 +226,8 @@ private:
         if (t == "struct" || t == "class") return record(line, t == "class");
         if (t == "break" || t == "continue") {
             advance();
-            return leaf(Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line));
+            height_ = 1;
+            return Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line);
         }
         Node target = expr(0);
         const int targetHeight = height_;
@@ -300,6 +297,7 @@ private:
     }
 
     Node ifStmt(int line) {
+        const level nested(*this);  // an else-if chain nests through here alone
         advance();
         Node node(NodeKind::If, "", line);
         node.Children.push_back(expr(0));
@@ -516,7 +514,8 @@ private:
             advance();
             Node node(NodeKind::Interpolation, std::string(text()), line);
             advance();
-            return leaf(std::move(node));
+            height_ = 1;
+            return node;
         }
         if (t == "(") {
             advance();
@@ -535,9 +534,11 @@ private:
         }
         if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
             advance();
-            return leaf(Node(NodeKind::Literal, std::string(t), line));
+            height_ = 1;
+            return Node(NodeKind::Literal, std::string(t), line);
         }
-        return leaf(Node(NodeKind::Name, ident(), line));
+        height_ = 1;
+        return Node(NodeKind::Name, ident(), line);
     }
 
     Node mapLiteral(int line) {
