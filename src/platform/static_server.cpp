@@ -78,12 +78,13 @@ std::string resolveStaticPath(const std::string& folder, const std::string& path
 
 struct StaticServer::impl {
     std::string folder;
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::atomic<bool> running{false};
 };
 
-StaticServer::StaticServer(const std::string& folder) : impl_(std::make_unique<impl>()) {
+StaticServer::StaticServer(const std::string& folder, const HttpLimits& limits) : impl_(std::make_unique<impl>()) {
     impl_->folder = folder;
+    impl_->server = newBoundedHttpServer(limits);
     auto serveFile = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string file = resolveStaticPath(impl_->folder, request.path);
         response.set_header("X-Content-Type-Options", "nosniff");
@@ -98,10 +99,10 @@ StaticServer::StaticServer(const std::string& folder) : impl_(std::make_unique<i
         response.status = 200;
         response.set_content(content.str(), contentTypeFor(file).c_str());
     };
-    impl_->server.Get(".*", serveFile);
+    impl_->server->Get(".*", serveFile);
     // Address reuse after a restart, but never a port shared with another server,
     // which the library's default options would allow.
-    impl_->server.set_socket_options([](socket_t sock) {
+    impl_->server->set_socket_options([](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
@@ -110,8 +111,8 @@ StaticServer::StaticServer(const std::string& folder) : impl_(std::make_unique<i
 StaticServer::~StaticServer() { stop(); }
 
 int StaticServer::bind(const std::string& host, int port) {
-    const int bound = port == 0 ? impl_->server.bind_to_any_port(host.c_str())
-                                : (impl_->server.bind_to_port(host.c_str(), port) ? port : -1);
+    const int bound = port == 0 ? impl_->server->bind_to_any_port(host.c_str())
+                                : (impl_->server->bind_to_port(host.c_str(), port) ? port : -1);
     if (bound < 0) {
         throw support::Error("listen tcp " + host + ":" + std::to_string(port) + ": bind: " + support::errnoText(errno));
     }
@@ -124,13 +125,13 @@ void StaticServer::serve() {
     std::thread watcher([this] {
         while (impl_->running) {
             if (interruptRequested()) {
-                impl_->server.stop();
+                impl_->server->stop();
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    impl_->server.listen_after_bind();
+    impl_->server->listen_after_bind();
     impl_->running = false;
     watcher.join();
     throwIfInterrupted();
@@ -138,7 +139,7 @@ void StaticServer::serve() {
 
 void StaticServer::stop() {
     impl_->running = false;
-    impl_->server.stop();
+    impl_->server->stop();
 }
 
 }  // namespace platform

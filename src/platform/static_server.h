@@ -1,16 +1,20 @@
 // A static file server for the built front end. It serves only regular files below
 // its folder: requests naming "..", links that lead outside, or anything else outside
-// the folder are answered 404, whatever the request path's encoding.
+// the folder are answered 404, whatever the request path's encoding. Clients that
+// send slowly or hold idle connections are cut off at `limits` and never keep the
+// server from answering others.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/bounded_http_server.h"
+
 namespace platform {
 
 class StaticServer {
 public:
-    explicit StaticServer(const std::string& folder);
+    explicit StaticServer(const std::string& folder, const HttpLimits& limits = {});
     ~StaticServer();
     StaticServer(const StaticServer&) = delete;
     StaticServer& operator=(const StaticServer&) = delete;

@@ -1,8 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "cli/frontend_assets.h"
 #include "fixture_tree.h"
@@ -15,6 +27,57 @@
 namespace {
 
 using testing_support::writeTree;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A loopback connection whose reads and writes give up after 3 s, so no test hangs on it.
+int connectLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const timeval limit{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The server may already have closed the connection, so a failed send is no error.
+void sendText(int fd, std::string_view text) { (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+// What a client saw until the server closed its connection: everything received,
+// and when the close came (nothing when the connection was still open after 3 s).
+// A trickling client sends one more header line every 100 ms meanwhile.
+struct Ending {
+    std::string received;
+    std::optional<Clock::duration> after;
+};
+
+Ending waitForClose(int fd, bool trickle) {
+    Ending ending;
+    const auto start = Clock::now();
+    while (Clock::now() - start < 3s) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) == 0) {
+            if (trickle) sendText(fd, "X-Slow: 1\r\n");
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            ending.after = Clock::now() - start;
+            break;
+        }
+        ending.received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return ending;
+}
 
 class StaticFiles : public ::testing::Test {
 protected:
@@ -93,6 +156,155 @@ TEST_F(StaticFiles, ServerAnswersFilesAndRefusesEscapes) {
 
     server.stop();
     serving.join();
+}
+
+// Raises the soft limit of open files to the hard one while the test runs.
+class OpenFileLimit {
+public:
+    OpenFileLimit() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        current_ = saved_.rlim_cur;
+        rlimit raised = saved_;
+        raised.rlim_cur = std::max(saved_.rlim_cur, std::min<rlim_t>(saved_.rlim_max, 4096));
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) current_ = raised.rlim_cur;
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    rlim_t current() const { return current_; }
+
+private:
+    rlimit saved_{};
+    rlim_t current_ = 0;
+};
+
+// Opens up to `count` connections, as many as the server lets through in 3 s.
+std::vector<int> openConnections(int port, int count) {
+    std::vector<int> fds;
+    const auto start = Clock::now();
+    while (static_cast<int>(fds.size()) < count && Clock::now() - start < 3s) {
+        const int fd = connectLoopback(port);
+        if (fd < 0) break;
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+TEST_F(StaticFiles, SlowAndIdleClientsDoNotStarveOthers) {
+    // Each held connection costs two descriptors here: the client's and the server's.
+    const OpenFileLimit files;
+    const int slowCount = 20;
+    const int idleCount = std::min(500, static_cast<int>(files.current() - 128) / 2 - slowCount);
+    ASSERT_GE(idleCount, 100) << "open file limit " << files.current();
+
+    platform::StaticServer server(build());
+    const int port = server.bind("127.0.0.1", 0);
+    std::thread serving([&server] { server.serve(); });
+    EXPECT_TRUE(testing_support::httpGetWhenUp(port, "/", 3s).has_value());
+
+    // Slow clients send their header one line at a time and never finish it.
+    const std::vector<int> slow = openConnections(port, slowCount);
+    for (int fd : slow) sendText(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (int fd : slow) sendText(fd, "X-Slow: 1\r\n");
+            for (int step = 0; step < 5 && !done; ++step) std::this_thread::sleep_for(100ms);
+        }
+    });
+    // A burst of clients that connect and send nothing.
+    const std::vector<int> idle = openConnections(port, idleCount);
+
+    const auto asked = Clock::now();
+    const int fd = connectLoopback(port);
+    sendText(fd, "GET /sub/a.css HTTP/1.0\r\n\r\n");
+    const Ending normal = waitForClose(fd, false);
+    const auto took = Clock::now() - asked;
+    ::close(fd);
+
+    done = true;
+    trickle.join();
+    for (int held : slow) ::close(held);
+    for (int held : idle) ::close(held);
+    server.stop();
+    serving.join();
+
+    EXPECT_EQ(static_cast<int>(slow.size()), slowCount);
+    EXPECT_EQ(static_cast<int>(idle.size()), idleCount);
+    ASSERT_TRUE(normal.after.has_value()) << "no answer within 3 s";
+    EXPECT_LT(took, 2s);
+    EXPECT_TRUE(support::hasPrefix(normal.received, "HTTP/1.1 200 OK\r\n")) << normal.received;
+    EXPECT_TRUE(support::hasSuffix(normal.received, "\r\n\r\na{}")) << normal.received;
+}
+
+// Reads until what arrived ends with `suffix`, the connection closes or reads time out.
+std::string readUntil(int fd, std::string_view suffix) {
+    std::string received;
+    char buffer[4096];
+    while (!support::hasSuffix(received, suffix)) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return received;
+}
+
+TEST_F(StaticFiles, ConnectionsEndAtTheirLimits) {
+    platform::HttpLimits limits;
+    limits.request = 700ms;
+    limits.idle = 700ms;
+    limits.requestBytes = 64 * 1024;
+    platform::StaticServer server(build(), limits);
+    const int port = server.bind("127.0.0.1", 0);
+    std::thread serving([&server] { server.serve(); });
+
+    std::string oversized = "GET /sub/a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < 100; ++i) oversized += "X-Pad-" + std::to_string(i) + ": " + std::string(1000, 'x') + "\r\n";
+    oversized += "\r\n";
+    const std::string request = "GET /sub/a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+    struct Case {
+        const char* name;
+        std::function<void(int fd)> start;  // what the client does before it waits
+        bool trickle;                        // then keeps sending header lines
+        Clock::duration earliest;            // the close comes no earlier
+    };
+    const Case cases[] = {
+        {"silent", [](int) {}, false, 600ms},
+        {"trickling header", [](int fd) { sendText(fd, "GET / HTTP/1.1\r\n"); }, true, 600ms},
+        {"idle after two requests",
+         [&](int fd) {
+             for (int i = 0; i < 2; ++i) {
+                 sendText(fd, request);
+                 const std::string response = readUntil(fd, "\r\n\r\na{}");
+                 EXPECT_TRUE(support::hasPrefix(response, "HTTP/1.1 200 OK\r\n")) << response;
+             }
+         },
+         false, 600ms},
+        {"header over the byte limit", [&](int fd) { sendText(fd, oversized); }, false, 0ms},
+    };
+    std::vector<std::future<Ending>> endings;
+    for (const Case& c : cases) {
+        endings.push_back(std::async(std::launch::async, [&c, port] {
+            const int fd = connectLoopback(port);
+            c.start(fd);
+            Ending ending = waitForClose(fd, c.trickle);
+            ::close(fd);
+            return ending;
+        }));
+    }
+    std::vector<Ending> results;
+    for (auto& ending : endings) results.push_back(ending.get());
+    server.stop();
+    serving.join();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Ending& ending = results[i];
+        ASSERT_TRUE(ending.after.has_value()) << cases[i].name << ": still open after 3 s";
+        EXPECT_GE(*ending.after, cases[i].earliest) << cases[i].name;
+        EXPECT_LT(*ending.after, 2s) << cases[i].name;
+        EXPECT_EQ(ending.received.find(" 200 "), std::string::npos) << cases[i].name << "\n" << ending.received;
+    }
 }
 
 TEST_F(StaticFiles, BusyAddressIsAnError) {
