@@ -9,51 +9,88 @@
 namespace compiler {
 namespace {
 
-// One lexical scope: names mapped to whether they are fixed (not assignable). Names
+// The names visible at one point of the walk. Each name maps to its innermost
+// declaration, and every declaration links to the one it shadows, so a lookup costs
+// one hash probe however deeply scopes nest and however many names they hold. Names
 // are views into the tree, the symbol set and the import list, which outlive the
-// check. The root scope holds every module symbol and is hashed; inner scopes hold a
-// handful of names, where a short list beats a hash table.
-class scope {
+// check. Depth 0 is the module's own scope; a function opens a frame, inside which
+// the scopes of the function that encloses it are out of sight.
+class scopes {
 public:
-    explicit scope(const scope* parent) : parent_(parent) {}
-
-    // Whether `name` is declared here, and if so whether it is fixed.
+    // Whether `name` is declared in the innermost scope, and if so whether it is fixed.
     const bool* findHere(std::string_view name) const {
-        if (parent_ == nullptr) {
-            const auto found = root_.find(name);
-            return found == root_.end() ? nullptr : &found->second;
-        }
-        for (const auto& [declared, fixed] : names_) {
-            if (declared == name) return &fixed;
-        }
-        return nullptr;
+        const int at = innermost(name);
+        return at >= 0 && bindings_[at].depth == depth_ ? &bindings_[at].fixed : nullptr;
     }
 
-    // The nearest declaration outwards: its fixed flag, or none.
+    // The nearest visible declaration outwards: its fixed flag, or none.
     const bool* find(std::string_view name) const {
-        for (const scope* s = this; s != nullptr; s = s->parent_) {
-            if (const bool* fixed = s->findHere(name)) return fixed;
+        for (int at = innermost(name); at >= 0; at = bindings_[at].shadowed) {
+            const binding& b = bindings_[at];
+            if (b.depth == 0 || b.depth >= frameBase_) return &b.fixed;
         }
         return nullptr;
     }
 
     void declare(std::string_view name, bool fixed) {
-        if (parent_ == nullptr) {
-            root_[name] = fixed;
-        } else if (bool* existing = const_cast<bool*>(findHere(name))) {
-            *existing = fixed;
-        } else {
-            names_.emplace_back(name, fixed);
+        int& head = heads_.try_emplace(name, -1).first->second;
+        if (head >= 0 && bindings_[head].depth == depth_) {
+            bindings_[head].fixed = fixed;
+            return;
         }
+        bindings_.push_back({name, depth_, fixed, head});
+        head = static_cast<int>(bindings_.size()) - 1;
     }
 
-    void reserve(std::size_t count) { root_.reserve(count); }
-    bool isRoot() const { return parent_ == nullptr; }
+    void reserve(std::size_t count) {
+        heads_.reserve(count);
+        bindings_.reserve(count);
+    }
+    bool atRoot() const { return depth_ == 0; }
+
+    // A scope for the lifetime of the object; `function` starts a new frame.
+    class open {
+    public:
+        open(scopes& owner, bool function)
+            : owner_(owner), mark_(owner.bindings_.size()), frameBase_(owner.frameBase_) {
+            ++owner_.depth_;
+            if (function) owner_.frameBase_ = owner_.depth_;
+        }
+        ~open() {
+            while (owner_.bindings_.size() > mark_) {
+                const binding& b = owner_.bindings_.back();
+                owner_.heads_.find(b.name)->second = b.shadowed;
+                owner_.bindings_.pop_back();
+            }
+            owner_.frameBase_ = frameBase_;
+            --owner_.depth_;
+        }
+        open(const open&) = delete;
+        open& operator=(const open&) = delete;
+
+    private:
+        scopes& owner_;
+        std::size_t mark_;
+        int frameBase_;
+    };
 
 private:
-    const scope* parent_;
-    std::unordered_map<std::string_view, bool> root_;
-    std::vector<std::pair<std::string_view, bool>> names_;
+    struct binding {
+        std::string_view name;
+        int depth;
+        bool fixed;
+        int shadowed;  // the declaration this one hides, or -1
+    };
+
+    int innermost(std::string_view name) const {
+        const auto found = heads_.find(name);
+        return found == heads_.end() ? -1 : found->second;
+    }
+
+    std::unordered_map<std::string_view, int> heads_;
+    std::vector<binding> bindings_;
+    int depth_ = 0;
+    int frameBase_ = 1;
 };
 
 constexpr std::string_view kBuiltins[] = {"print", "len", "assert", "parallel"};
@@ -63,22 +100,22 @@ public:
     explicit validator(const std::string& path) : path_(path) {}
 
     void run(const Node& tree, const NameSet& symbols, const std::vector<std::string>& imports) {
-        root_.reserve(symbols.size() + imports.size() + std::size(kBuiltins));
-        for (const std::string& symbol : symbols) root_.declare(symbol, true);
+        scopes_.reserve(symbols.size() + imports.size() + std::size(kBuiltins));
+        for (const std::string& symbol : symbols) scopes_.declare(symbol, true);
         for (const std::string& imported : imports) {
             const std::size_t dot = imported.rfind('.');
             const std::string_view alias =
                 dot == std::string::npos ? std::string_view(imported) : std::string_view(imported).substr(dot + 1);
-            if (root_.findHere(alias) != nullptr) setupError("nome de módulo conflitante: " + std::string(alias));
-            root_.declare(alias, true);
+            if (scopes_.findHere(alias) != nullptr) setupError("nome de módulo conflitante: " + std::string(alias));
+            scopes_.declare(alias, true);
             reserved_.insert(alias);
         }
         for (std::string_view builtin : kBuiltins) {
-            if (root_.findHere(builtin) != nullptr) setupError("nome reservado: " + std::string(builtin));
-            root_.declare(builtin, true);
+            if (scopes_.findHere(builtin) != nullptr) setupError("nome reservado: " + std::string(builtin));
+            scopes_.declare(builtin, true);
             reserved_.insert(builtin);
         }
-        for (const Node& statement : tree.Children) checkStatement(statement, root_, 0);
+        for (const Node& statement : tree.Children) checkStatement(statement, 0);
     }
 
 private:
@@ -91,66 +128,66 @@ private:
     bool isReserved(std::string_view name) const { return reserved_.count(name) != 0; }
 
     void checkFunction(const Node& fn, bool isMethod) {
-        scope inner(&root_);
-        if (isMethod) inner.declare("self", false);
+        const scopes::open frame(scopes_, /*function=*/true);
+        if (isMethod) scopes_.declare("self", false);
         for (std::size_t i = 0; i + 1 < fn.Children.size(); ++i) {
             const Node& param = fn.Children[i];
             if (param.Kind != NodeKind::Param) continue;
-            if (inner.findHere(param.Value) != nullptr || isReserved(param.Value)) {
+            if (scopes_.findHere(param.Value) != nullptr || isReserved(param.Value)) {
                 error(param, "parâmetro duplicado: " + param.Value);
             }
-            inner.declare(param.Value, false);
+            scopes_.declare(param.Value, false);
         }
-        if (!fn.Children.empty()) checkStatement(fn.Children.back(), inner, 0);
+        if (!fn.Children.empty()) checkStatement(fn.Children.back(), 0);
     }
 
-    void checkStatement(const Node& node, scope& current, int loopDepth) {
+    void checkStatement(const Node& node, int loopDepth) {
         switch (node.Kind) {
             case NodeKind::Fn:
                 checkFunction(node, false);
                 return;
             case NodeKind::If:
-                checkExpression(node.Children.front(), current);
+                checkExpression(node.Children.front());
                 for (std::size_t i = 1; i < node.Children.size(); ++i) {
-                    checkStatement(node.Children[i], current, loopDepth);
+                    checkStatement(node.Children[i], loopDepth);
                 }
                 return;
             case NodeKind::While:
-                checkExpression(node.Children[0], current);
-                checkStatement(node.Children[1], current, loopDepth + 1);
+                checkExpression(node.Children[0]);
+                checkStatement(node.Children[1], loopDepth + 1);
                 return;
             case NodeKind::For: {
-                checkExpression(node.Children[0], current);
-                scope inner(&current);
+                checkExpression(node.Children[0]);
+                const scopes::open loop(scopes_, /*function=*/false);
                 if (isReserved(node.Value)) error(node, "nome reservado: " + node.Value);
-                inner.declare(node.Value, false);
-                checkStatement(node.Children[1], inner, loopDepth + 1);
+                scopes_.declare(node.Value, false);
+                checkStatement(node.Children[1], loopDepth + 1);
                 return;
             }
             case NodeKind::Block: {
-                scope inner(&current);
-                for (const Node& child : node.Children) checkStatement(child, inner, loopDepth);
+                const scopes::open block(scopes_, /*function=*/false);
+                for (const Node& child : node.Children) checkStatement(child, loopDepth);
                 return;
             }
             case NodeKind::Let:
             case NodeKind::Const: {
-                checkExpression(node.Children.back(), current);
+                checkExpression(node.Children.back());
                 if (isReserved(node.Value)) error(node, "nome reservado: " + node.Value);
-                if (!current.isRoot() && current.findHere(node.Value) != nullptr) {
+                if (!scopes_.atRoot() && scopes_.findHere(node.Value) != nullptr) {
                     error(node, "nome duplicado: " + node.Value);
                 }
-                current.declare(node.Value, node.Kind == NodeKind::Const);
+                scopes_.declare(node.Value, node.Kind == NodeKind::Const);
                 return;
             }
             case NodeKind::Assign: {
                 const Node& target = node.Children.front();
                 if (target.Kind == NodeKind::Name) {
-                    const bool* fixed = current.find(target.Value);
+                    const bool* fixed = scopes_.find(target.Value);
                     if (fixed != nullptr && *fixed) {
                         error(node, "não é possível alterar constante ou símbolo: " + target.Value);
                     }
                 }
-                for (const Node& child : node.Children) checkExpression(child, current);
+                for (const Node& child : node.Children) checkExpression(child);
                 return;
             }
             case NodeKind::Struct:
@@ -169,20 +206,20 @@ private:
                 if (loopDepth == 0) error(node, "instrução fora de repetição");
                 return;
             default:
-                for (const Node& child : node.Children) checkExpression(child, current);
+                for (const Node& child : node.Children) checkExpression(child);
                 return;
         }
     }
 
-    void checkExpression(const Node& node, const scope& current) {
-        if (node.Kind == NodeKind::Name && current.find(node.Value) == nullptr) {
+    void checkExpression(const Node& node) {
+        if (node.Kind == NodeKind::Name && scopes_.find(node.Value) == nullptr) {
             error(node, "identificador não declarado: " + node.Value);
         }
-        for (const Node& child : node.Children) checkExpression(child, current);
+        for (const Node& child : node.Children) checkExpression(child);
     }
 
     const std::string& path_;
-    scope root_{nullptr};
+    scopes scopes_;
     std::unordered_set<std::string_view> reserved_;
 };
 
