@@ -137,10 +137,17 @@ func (s *ServerHandle) serveRoute(handler func(Request) Response) nethttp.Handle
 	}
 }
 
-// bearerMatches compares in constant time so the answer time does not reveal
-// how much of the token a guess got right.
+// bearerMatches reads "<scheme> <token>", where the scheme name is matched
+// without regard to case (as HTTP defines it) and spaces may separate the two;
+// the token is compared in constant time so the answer time does not reveal how
+// much of it a guess got right.
 func bearerMatches(header, token string) bool {
-	return subtle.ConstantTimeCompare([]byte(header), []byte("Bearer "+token)) == 1
+	scheme, credentials, found := strings.Cut(header, " ")
+	if !found || !strings.EqualFold(scheme, "Bearer") {
+		return false
+	}
+	credentials = strings.TrimLeft(credentials, " ")
+	return subtle.ConstantTimeCompare([]byte(credentials), []byte(token)) == 1
 }
 
 // Listen serves on all interfaces at port; it returns only by stopping the program.

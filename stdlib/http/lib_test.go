@@ -134,6 +134,11 @@ func TestBearerTokenIsCheckedAtRequestTime(t *testing.T) {
 		{"other scheme", "GET", "/after", "Basic s3cret", unauthorized},
 		{"right token, route added before Bearer", "POST", "/before", "Bearer s3cret", answer{200, "text/plain; charset=utf-8", "in"}},
 		{"right token", "GET", "/after", "Bearer s3cret", answer{200, "text/plain; charset=utf-8", "in"}},
+		{"scheme in any case", "GET", "/after", "bEARER s3cret", answer{200, "text/plain; charset=utf-8", "in"}},
+		{"several spaces", "GET", "/after", "bearer   s3cret", answer{200, "text/plain; charset=utf-8", "in"}},
+		{"token in other case", "GET", "/after", "Bearer S3CRET", unauthorized},
+		{"scheme alone", "GET", "/after", "Bearer", unauthorized},
+		{"scheme glued to token", "GET", "/after", "Bearers3cret", unauthorized},
 	}
 	for _, c := range cases {
 		t.Run(c.name, func(t *testing.T) {
