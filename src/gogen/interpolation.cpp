@@ -34,7 +34,11 @@ void appendFormatText(std::string& format, std::string_view text) {
 }  // namespace
 
 void emitter::genInterpolation(const Node& node) {
-    const std::optional<std::string> unquoted = support::unquote(node.Value);
+    // Unquoting the Go form keeps bytes that are not UTF-8, which unquoting the token
+    // itself would turn into U+FFFD.
+    std::string goForm;
+    appendGoStringToken(goForm, node.Value);
+    const std::optional<std::string> unquoted = support::unquote(goForm);
     const std::string_view content = unquoted ? std::string_view(*unquoted) : std::string_view();
 
     std::string format;
@@ -53,7 +57,7 @@ void emitter::genInterpolation(const Node& node) {
         copiedUpTo = at;
     }
     if (names.empty()) {
-        appendGoStringToken(out_, node.Value);
+        out_ += goForm;
         return;
     }
     appendFormatText(format, content.substr(copiedUpTo));

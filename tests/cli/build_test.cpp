@@ -114,6 +114,17 @@ TEST_F(Build, FailuresOfTheBuiltProgramAndOfTheWords) {
     EXPECT_EQ(result.err, "Velora: main.vel não encontrado\n");
 }
 
+// Go source may hold neither NUL, nor a byte-order mark, nor bytes that are not UTF-8,
+// but a velora string may: the program still builds and prints the very bytes written.
+TEST_F(Build, StringsKeepRawControlBytesAndInvalidUtf8) {
+    const std::string bytes = std::string("a\0b\xff\xef\xbb\xbf\xe2\x82\xac\x01", 11);
+    writeTree(work(), {{"p/main.vel", "fn main() {\n    let s = \"" + bytes + "\"\n    print(s)\n    print(f\"" + bytes +
+                                          "{s}\")\n    print(len(s))\n}\n"}});
+    const auto result = run({"run"}, work() + "/p");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, bytes + "\n" + bytes + bytes + "\n11\n");
+}
+
 TEST_F(Build, MissingGoFailsBeforeAnyTemporaryFolder) {
     writeTree(work(), {{"main.vel", "fn main() {}\n"}});
     const auto result = velora({"build"}, work(), {"TMPDIR=" + tmp(), "PATH=" + temp.path()});
