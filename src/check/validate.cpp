@@ -1,5 +1,6 @@
 #include "check/validate.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -38,7 +39,7 @@ public:
             bindings_[head].fixed = fixed;
             return;
         }
-        bindings_.push_back({name, depth_, fixed, head});
+        bindings_.push_back({&head, depth_, fixed, head});
         head = static_cast<int>(bindings_.size()) - 1;
     }
 
@@ -59,7 +60,7 @@ public:
         ~open() {
             while (owner_.bindings_.size() > mark_) {
                 const binding& b = owner_.bindings_.back();
-                owner_.heads_.find(b.name)->second = b.shadowed;
+                *b.head = b.shadowed;
                 owner_.bindings_.pop_back();
             }
             owner_.frameBase_ = frameBase_;
@@ -76,7 +77,7 @@ public:
 
 private:
     struct binding {
-        std::string_view name;
+        int* head;  // the name's entry in heads_, which stays put as the table grows
         int depth;
         bool fixed;
         int shadowed;  // the declaration this one hides, or -1
@@ -87,7 +88,15 @@ private:
         return found == heads_.end() ? -1 : found->second;
     }
 
-    std::unordered_map<std::string_view, int> heads_;
+    // Identifiers are short: an inline FNV-1a hash costs less than the library's.
+    struct nameHash {
+        std::size_t operator()(std::string_view name) const noexcept {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+    std::unordered_map<std::string_view, int, nameHash> heads_;
     std::vector<binding> bindings_;
     int depth_ = 0;
     int frameBase_ = 1;
