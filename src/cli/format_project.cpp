@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/project_context.h"
+#include "platform/interrupt.h"
 #include "support/atomic_write.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -65,11 +66,16 @@ void requireUnchanged(const change& file) {
 
 void formatProject(const std::string& root, bool check, std::ostream& out, const BeforeReplace& beforeReplace) {
     std::vector<change> changes;
-    for (const std::string& path : projectSources(root)) collectChange(path, changes);
+    // Ctrl+C stops between files: every file is either replaced whole or left as it was.
+    for (const std::string& path : projectSources(root)) {
+        platform::throwIfInterrupted();
+        collectChange(path, changes);
+    }
     if (check && !changes.empty()) {
         throw support::Error(std::to_string(changes.size()) + " arquivo(s) precisam de formatação");
     }
     for (const change& file : changes) {
+        platform::throwIfInterrupted();
         if (beforeReplace) beforeReplace(file.path);
         // Checked as late as possible: with the new content ready, right before the rename.
         support::replaceFileAtomically(file.path, file.content, file.mode, [&file] { requireUnchanged(file); });

@@ -9,6 +9,12 @@
 #include "syntax/token.h"
 
 namespace cli {
+namespace {
+
+// Large JSON documents go to standard output in pieces as they are written.
+void writeOut(std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); }
+
+}  // namespace
 
 void printHelp() {
     std::cout << kVersionLine << "\n"
@@ -33,13 +39,12 @@ void clean(const std::string& projectRoot) {
 }
 
 void tokens(const std::string& projectRoot) {
-    const std::string json = compiler::Tokens(support::joinPath(projectRoot, "main.vel"));
-    std::cout << json << "\n";
+    compiler::Tokens(support::joinPath(projectRoot, "main.vel"), writeOut);
+    std::cout << "\n";
 }
 
 void ast(const std::string& projectRoot) {
-    compiler::AST(support::joinPath(projectRoot, "main.vel"),
-                  [](std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    compiler::AST(support::joinPath(projectRoot, "main.vel"), writeOut);
     std::cout << "\n";
 }
 

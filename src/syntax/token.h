@@ -2,6 +2,7 @@
 // the text alive); its kind is read from the text itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@ using TokenList = std::vector<Token, platform::LargeBufferAllocator<Token>>;
 TokenList lex(std::string_view text);
 
 // The JSON form of the token list of the file at `path` (byte-order mark removed),
-// indented, without a final line break.
-std::string Tokens(const std::string& path);
+// indented, without a final line break, handed to `sink` in pieces: the text is many
+// times the size of the file.
+void Tokens(const std::string& path, const std::function<void(std::string_view)>& sink);
 
 // The token list as indented JSON.
 std::string tokensJson(const TokenList& tokens);

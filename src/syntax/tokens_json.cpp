@@ -5,8 +5,9 @@
 
 namespace compiler {
 
-std::string tokensJson(const TokenList& tokens) {
-    support::JsonWriter json(/*indent=*/true);
+namespace {
+
+void writeTokens(support::JsonWriter& json, const TokenList& tokens) {
     json.beginArray();
     for (const Token& token : tokens) {
         json.beginObject();
@@ -19,14 +20,24 @@ std::string tokensJson(const TokenList& tokens) {
         json.endObject();
     }
     json.endArray();
+}
+
+}  // namespace
+
+std::string tokensJson(const TokenList& tokens) {
+    support::JsonWriter json(/*indent=*/true);
+    writeTokens(json, tokens);
     return json.take();
 }
 
-std::string Tokens(const std::string& path) {
+void Tokens(const std::string& path, const std::function<void(std::string_view)>& sink) {
     std::string content = support::readRegularFile(path);
     std::string_view text = content;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    return tokensJson(lex(text));
+    const TokenList tokens = lex(text);
+    support::JsonWriter json(/*indent=*/true, sink);
+    writeTokens(json, tokens);
+    json.flush();
 }
 
 }  // namespace compiler
