@@ -338,3 +338,34 @@ TEST(JsonWriter, KeysAreEscapedToo) {
 }
 
 }  // namespace
+
+// A document written through a sink arrives in several pieces whose concatenation is
+// the text the in-memory writer makes, also when a deep nesting closes at once.
+TEST(JsonWriter, PiecesHandedToASinkJoinToTheSameText) {
+    const auto write = [](JsonWriter& w) {
+        for (int depth = 0; depth < 400; ++depth) {
+            w.beginObject();
+            w.key("Kind");
+            w.string("block <&>");
+            w.key("Children");
+            w.beginArray();
+        }
+        for (int depth = 0; depth < 400; ++depth) {
+            w.endArray();
+            w.endObject();
+        }
+    };
+    JsonWriter whole(true);
+    write(whole);
+
+    std::string joined;
+    int pieces = 0;
+    JsonWriter streamed(true, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+    });
+    write(streamed);
+    streamed.flush();
+    EXPECT_EQ(joined, whole.text());
+    EXPECT_GT(pieces, 2);
+}
