@@ -16,12 +16,22 @@ command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/include/openssl/ssl.h ] || need+=(libssl-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
 [ -f /usr/include/brotli/decode.h ] || need+=(libbrotli-dev)
+# clang builds the fuzz targets (scripts/fuzz.sh).
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
 
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Instalando: ${need[*]}"
+updated=
+install_packages() {
+  echo "Instalando: $*"
   if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+  if [ -z "$updated" ]; then $sudo apt-get update -qq; updated=1; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
+}
+if [ ${#need[@]} -gt 0 ]; then install_packages "${need[@]}"; fi
+
+# libFuzzer and the sanitizer runtimes of clang come in a package named after its
+# major version (libclang-rt-14-dev on Debian 12).
+if ! compgen -G "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-*.a" >/dev/null; then
+  install_packages "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
 fi
 
 # The Go toolchain builds what velora generates; 1.23 or newer, on PATH or in /usr/local/go.
@@ -40,4 +50,4 @@ if [ "$major" -lt 1 ] || { [ "$major" -eq 1 ] && [ "$minor" -lt 23 ]; }; then
   echo "Go $version é antigo demais; velora precisa do Go 1.23 ou mais novo." >&2
   exit 1
 fi
-echo "Ambiente pronto: $(cmake --version | head -n1), $(g++ --version | head -n1), go$version"
+echo "Ambiente pronto: $(cmake --version | head -n1), $(g++ --version | head -n1), clang $(clang++ -dumpversion), go$version"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds velora and runs every test: the unit and command-line suites in the dev
 # build (warnings are errors) and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the Go tests of the library packages next to a
+# UndefinedBehaviorSanitizer; a short libFuzzer run of each fuzz target
+# (scripts/fuzz.sh); the Go tests of the library packages next to a
 # throw-away PostgreSQL server, with the end-to-end database check of velora; and
 # the browser tests in headless Chromium (the web package, and the frontend and
 # fullstack templates built and served by velora).
@@ -21,6 +22,9 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz (libFuzzer, alguns segundos por alvo) =="
+bash scripts/fuzz.sh
 
 echo "== go test (stdlib) + PostgreSQL =="
 export GOWORK=off GOTOOLCHAIN=local
