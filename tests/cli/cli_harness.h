@@ -16,11 +16,19 @@ struct Outcome {
     std::string err;
 };
 
+// velora run with `args` in `workDir`; with `limitSeconds`, under the system's
+// `timeout` (killed if it ignores the request), so a command that blocks fails its
+// test with status 124 or 137 instead of hanging the suite.
 inline Outcome velora(const std::vector<std::string>& args, const std::string& workDir,
-                      const std::vector<std::string>& env = {}) {
+                      const std::vector<std::string>& env = {}, int limitSeconds = 0) {
     platform::ProcessSpec spec;
     spec.program = VELORA_BIN;
     spec.args = args;
+    if (limitSeconds > 0) {
+        spec.program = "timeout";
+        spec.args = {"-k", "2", std::to_string(limitSeconds), VELORA_BIN};
+        spec.args.insert(spec.args.end(), args.begin(), args.end());
+    }
     spec.workDir = workDir;
     spec.extraEnv = env;
     spec.stdinMode = platform::Stream::Null;

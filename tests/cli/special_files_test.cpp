@@ -1,15 +1,14 @@
 // Source names that are FIFOs, devices or sockets: every command that reads sources
 // refuses them at once with the same message instead of waiting for a writer forever.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "cli_harness.h"
+#include "special_files.h"
 #include "platform/process.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -18,33 +17,12 @@ namespace {
 
 using clitest::writeTree;
 
-// velora ended by the system's `timeout` after a while (killed if it ignores the
-// request), so a command that blocks fails its test with status 124 or 137.
 clitest::Outcome veloraWithin(const std::vector<std::string>& args, const std::string& workDir,
                               const std::vector<std::string>& env) {
-    platform::ProcessSpec spec;
-    spec.program = "timeout";
-    spec.args = {"-k", "2", "10", VELORA_BIN};
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    spec.workDir = workDir;
-    spec.extraEnv = env;
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    const platform::ProcessResult result = platform::runProcess(spec);
-    return {result.exitStatus, result.out, result.err};
+    return clitest::velora(args, workDir, env, /*limitSeconds=*/10);
 }
 
-void makeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
+using testing_support::makeSocket;
 
 class SpecialFiles : public ::testing::Test {
 protected:

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 
 #include "scoped_env.h"
+#include "special_files.h"
 #include "support/error.h"
 #include "error_of.h"
 #include "watchdog.h"
@@ -265,16 +264,7 @@ TEST_F(FilesTest, WalkIsDepthFirstWithNamesInByteOrder) {
     EXPECT_TRUE(support::walkSorted(at("void")).empty());
 }
 
-void makeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);  // the socket file stays
-}
+using testing_support::makeSocket;
 
 TEST_F(FilesTest, ReadRegularFileRefusesSpecialFilesWithoutBlocking) {
     ASSERT_EQ(::mkfifo(at("fifo.vel").c_str(), 0644), 0);
