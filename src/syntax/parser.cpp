@@ -54,9 +54,9 @@ int precedence(std::string_view op) {
     }
 }
 
-// The deepest tree the parser builds, and the deepest recursion it makes. Every later
-// pass walks trees recursively, so this bound, with the command's stack, keeps them
-// all safe; it lies far beyond what any real program nests.
+// How deeply the parser may nest. Every later pass walks trees recursively; this
+// bound, with the command's large stack, keeps them all safe, far beyond what any
+// real program nests.
 constexpr int kMaxNesting = 500000;
 
 bool isArraySize(std::string_view n) {
@@ -84,33 +84,37 @@ public:
     }
 
 private:
-    // Nesting bookkeeping. Every parsing function that returns a node leaves that
-    // node's height in height_ (1 for a leaf), so a parent's height is one more than
-    // its tallest child's; depth_ counts the parsing functions active on the stack.
-    // Both stay within kMaxNesting, and the error points at the token where a
-    // construct would go deeper.
-    int height_ = 0;
+    // Nesting bookkeeping. depth_ counts the parsing functions active on the stack
+    // (blocks, ifs, types and expressions: the only ways the parser nests) plus every
+    // operator, call, index and member access that wrapped an operand so far in the
+    // current statement, since a chain such as 1 + 1 + ... builds a tree as deep as it
+    // is long without nesting any call. A statement gives its chains back when it
+    // ends. A tree is therefore at most about twice as deep as depth_ ever gets, and
+    // depth_ stays within kMaxNesting; the error points at the token that goes deeper.
     int depth_ = 0;
 
     [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() const {
         err("aninhamento profundo demais (limite de " + std::to_string(kMaxNesting) + " níveis)");
     }
-    // The height of a node whose tallest child has height `child`, which becomes the
-    // height of the node just finished.
-    void finish(int child) {
-        if (child >= kMaxNesting) [[unlikely]] tooDeep();
-        height_ = child + 1;
+    void deepen() {
+        if (++depth_ > kMaxNesting) [[unlikely]] tooDeep();
     }
-    // Counts one level of recursion for the lifetime of the object. Block, if, type and
-    // expression parsing are the only ways the parser nests.
+    // One level of recursion for the lifetime of the object.
     struct level {
-        explicit level(parser& p) : owner(p) {
-            if (++owner.depth_ > kMaxNesting) [[unlikely]] owner.tooDeep();
-        }
+        explicit level(parser& p) : owner(p) { owner.deepen(); }
         ~level() { --owner.depth_; }
         level(const level&) = delete;
         level& operator=(const level&) = delete;
         parser& owner;
+    };
+    // A statement: the chains of its expressions are given back when it ends.
+    struct statement {
+        explicit statement(parser& p) : owner(p), depth(p.depth_) {}
+        ~statement() { owner.depth_ = depth; }
+        statement(const statement&) = delete;
+        statement& operator=(const statement&) = delete;
+        parser& owner;
+        int depth;
     };
 
     const Token& cur() const { return tokens_[pos_]; }
@@ -161,21 +165,19 @@ private:
         const level nested(*this);
         Node node(NodeKind::Block, "", cur().Line);
         need("{");
-        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
             if (atEnd()) err("bloco sem fechamento");
             node.Children.push_back(stmt());
-            tallest = std::max(tallest, height_);
             boundary();
         }
         advance();
-        finish(tallest);
         return node;
     }
 
     Node stmt() {
+        const statement scope(*this);
         const int line = cur().Line;
         const std::string_view t = text();
         if (t == "enum" && ahead(2) == "{") return enumDecl(line);
@@ -186,63 +188,50 @@ private:
             Node node(NodeKind::For, ident(), line);
             need("in");
             node.Children.push_back(expr(0));
-            const int iterated = height_;
             node.Children.push_back(block());
-            finish(std::max(iterated, height_));
             return node;
         }
         if (t == "while") {
             advance();
             Node node(NodeKind::While, "", line);
             node.Children.push_back(expr(0));
-            const int condition = height_;
             node.Children.push_back(block());
-            finish(std::max(condition, height_));
             return node;
         }
         if (t == "let" || t == "const") {
             advance();
             Node node(t == "let" ? NodeKind::Let : NodeKind::Const, ident(), line);
-            int tallest = 0;
             if (is(":")) {
                 advance();
                 node.Children.push_back(typ());
-                tallest = height_;
             }
             need("=");
             node.Children.push_back(expr(0));
-            finish(std::max(tallest, height_));
             return node;
         }
         if (t == "fn" || t == "pub") return function(line);
         if (t == "return") {
             advance();
             Node node(NodeKind::Return, "", line);
-            height_ = 0;
             if (!isNewline() && !is("}") && !is(";")) node.Children.push_back(expr(0));
-            finish(height_);
             return node;
         }
         if (t == "struct" || t == "class") return record(line, t == "class");
         if (t == "break" || t == "continue") {
             advance();
-            height_ = 1;
             return Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line);
         }
         Node target = expr(0);
-        const int targetHeight = height_;
         for (std::string_view op : {"=", "+=", "-=", "*=", "/="}) {
             if (!is(op)) continue;
             advance();
             Node node(NodeKind::Assign, std::string(op), line);
             node.Children.push_back(std::move(target));
             node.Children.push_back(expr(0));
-            finish(std::max(targetHeight, height_));
             return node;
         }
         Node node(NodeKind::Expr, "", line);
         node.Children.push_back(std::move(target));
-        finish(targetHeight);
         return node;
     }
 
@@ -252,16 +241,13 @@ private:
         advance();
         Node node(kind, ident(), line);
         need("{");
-        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) {
                 need("}");
-                finish(tallest);
                 return node;
             }
             readMember(node);
-            tallest = std::max(tallest, height_);
         }
     }
 
@@ -270,7 +256,6 @@ private:
         return bracedDeclaration(NodeKind::Enum, line, [this](Node& node) {
             std::string name = ident();
             node.Children.emplace_back(NodeKind::Variant, std::move(name), cur().Line);
-            height_ = 1;
             if (is(",")) {
                 advance();
             } else {
@@ -284,14 +269,12 @@ private:
             need("fn");
             std::string name = ident();
             Node signature(NodeKind::Signature, std::move(name), cur().Line);
-            int tallest = parameters(signature, line);
+            parameters(signature, line);
             if (is("->")) {
                 advance();
                 signature.Children.push_back(resultOf(line));
-                tallest = std::max(tallest, height_);
             }
             node.Children.push_back(std::move(signature));
-            finish(tallest);
             boundary();
         });
     }
@@ -301,15 +284,11 @@ private:
         advance();
         Node node(NodeKind::If, "", line);
         node.Children.push_back(expr(0));
-        int tallest = height_;
         node.Children.push_back(block());
-        tallest = std::max(tallest, height_);
         if (is("else")) {
             advance();
             node.Children.push_back(is("if") ? stmt() : block());
-            tallest = std::max(tallest, height_);
         }
-        finish(tallest);
         return node;
     }
 
@@ -323,7 +302,6 @@ private:
             advance();
         }
         Node node(NodeKind::Fn, prefix + ident(), line);
-        int tallest = 1;
         if (is("[")) {
             advance();
             Node generic(NodeKind::Generic, ident(), line);
@@ -332,53 +310,44 @@ private:
                 generic.Children.emplace_back(NodeKind::Constraint, ident(), line);
             }
             need("]");
-            tallest = generic.Children.empty() ? 1 : 2;
             node.Children.push_back(std::move(generic));
         }
-        tallest = std::max(tallest, parameters(node, line));
+        parameters(node, line);
         if (is("->")) {
             advance();
             node.Children.push_back(resultOf(line));
-            tallest = std::max(tallest, height_);
         }
         node.Children.push_back(block());
-        finish(std::max(tallest, height_));
         return node;
     }
 
     Node resultOf(int line) {
         Node result(NodeKind::Result, "", line);
         result.Children.push_back(typ());
-        finish(height_);
         return result;
     }
 
-    // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma
-    // accepted. Returns the height of the tallest parameter (0 when there is none).
-    int parameters(Node& owner, int line) {
+    // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma accepted.
+    void parameters(Node& owner, int line) {
         need("(");
-        int tallest = 0;
         for (;;) {
             skip();
             if (is(")")) break;
             Node param(NodeKind::Param, ident(), line);
             need(":");
             param.Children.push_back(typ());
-            tallest = std::max(tallest, height_ + 1);
             owner.Children.push_back(std::move(param));
             skip();
             if (!is(",")) break;
             advance();
         }
         need(")");
-        return tallest;
     }
 
     Node record(int line, bool isClass) {
         advance();
         Node node(isClass ? NodeKind::Class : NodeKind::Struct, ident(), line);
         need("{");
-        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
@@ -386,19 +355,16 @@ private:
                 Node method = stmt();
                 method.Kind = NodeKind::Method;
                 node.Children.push_back(std::move(method));
-                tallest = std::max(tallest, height_);
             } else {
                 const int fieldLine = cur().Line;
                 Node field(NodeKind::Field, ident(), fieldLine);
                 need(":");
                 field.Children.push_back(typ());
-                tallest = std::max(tallest, height_ + 1);
                 node.Children.push_back(std::move(field));
             }
             boundary();
         }
         advance();
-        finish(tallest);
         return node;
     }
 
@@ -411,7 +377,6 @@ private:
                 advance();
                 Node node(NodeKind::Type, "[]", line);
                 node.Children.push_back(typ());
-                finish(height_);
                 return node;
             }
             advance();
@@ -421,7 +386,6 @@ private:
             need("]");
             Node node(NodeKind::Type, "[" + std::string(size) + "]", line);
             node.Children.push_back(typ());
-            finish(height_);
             return node;
         }
         if (is("map")) {
@@ -429,10 +393,8 @@ private:
             Node node(NodeKind::Type, "map", line);
             need("[");
             node.Children.push_back(typ());
-            const int key = height_;
             need("]");
             node.Children.push_back(typ());
-            finish(std::max(key, height_));
             return node;
         }
         std::string name = ident();
@@ -442,67 +404,56 @@ private:
             name += ident();
         }
         Node node(NodeKind::Type, std::move(name), line);
-        height_ = 0;
         if ((node.Value == "Option" || node.Value == "Result") && is("[")) {
             advance();
             node.Children.push_back(typ());
             need("]");
         }
-        finish(height_);
         return node;
     }
 
-    // Wrapping the left operand in a member, call, index or binary node makes it one
-    // level taller; the check comes at the wrapping token.
     Node expr(int minimum) {
         const level nested(*this);
         const int line = cur().Line;
         Node left = primary(line);
         for (;;) {
-            const int leftHeight = height_;
             if (is(".")) {
-                finish(leftHeight);
+                deepen();
                 advance();
                 Node member(NodeKind::Member, ident(), line);
                 member.Children.push_back(std::move(left));
                 left = std::move(member);
             } else if (is("(")) {
-                finish(leftHeight);
+                deepen();
                 advance();
                 Node call(NodeKind::Call, "", line);
                 call.Children.push_back(std::move(left));
-                int tallest = leftHeight;
                 for (;;) {
                     skip();
                     if (is(")")) break;
                     call.Children.push_back(expr(0));
-                    tallest = std::max(tallest, height_);
                     skip();
                     if (!is(",")) break;
                     advance();
                 }
                 need(")");
-                finish(tallest);
                 left = std::move(call);
             } else if (is("[")) {
-                finish(leftHeight);
+                deepen();
                 advance();
                 Node index(NodeKind::Index, "", line);
                 index.Children.push_back(std::move(left));
                 index.Children.push_back(expr(0));
                 need("]");
-                finish(std::max(leftHeight, height_));
                 left = std::move(index);
             } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
-                finish(leftHeight);
+                deepen();
                 Node binary(NodeKind::Binary, std::string(text()), line);
                 advance();
                 binary.Children.push_back(std::move(left));
                 binary.Children.push_back(expr(prec + 1));
-                finish(std::max(leftHeight, height_));
                 left = std::move(binary);
             } else {
-                height_ = leftHeight;
                 return left;
             }
         }
@@ -514,7 +465,6 @@ private:
             advance();
             Node node(NodeKind::Interpolation, std::string(text()), line);
             advance();
-            height_ = 1;
             return node;
         }
         if (t == "(") {
@@ -529,58 +479,47 @@ private:
             advance();
             Node node(NodeKind::Unary, std::string(t), line);
             node.Children.push_back(expr(7));
-            finish(height_);
             return node;
         }
         if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
             advance();
-            height_ = 1;
             return Node(NodeKind::Literal, std::string(t), line);
         }
-        height_ = 1;
         return Node(NodeKind::Name, ident(), line);
     }
 
     Node mapLiteral(int line) {
         advance();
         Node node(NodeKind::Map, "", line);
-        int tallest = 0;
         for (;;) {
             skip();
             if (is("}")) break;
             Node pair(NodeKind::Pair, "", line);
             pair.Children.push_back(expr(0));
-            const int key = height_;
             need(":");
             pair.Children.push_back(expr(0));
-            finish(std::max(key, height_));
-            tallest = std::max(tallest, height_);
             node.Children.push_back(std::move(pair));
             if (!is(",")) break;
             advance();
         }
         skip();
         need("}");
-        finish(tallest);
         return node;
     }
 
     Node listLiteral(int line) {
         advance();
         Node node(NodeKind::List, "", line);
-        int tallest = 0;
         for (;;) {
             skip();
             if (is("]")) break;
             node.Children.push_back(expr(0));
-            tallest = std::max(tallest, height_);
             skip();
             if (!is(",")) break;
             advance();
         }
         skip();
         need("]");
-        finish(tallest);
         return node;
     }
 

@@ -124,7 +124,7 @@ TEST_F(DeepInput, NestingBeyondTheLimitIsOneErrorAtTheTokenThatGoesTooDeep) {
     const std::vector<Case> cases = {
         {"parentheses", "fn main() {\n    let x = " + repeat("(", 600000) + "1" + repeat(")", 600000) + "\n}\n",
          "2:500012", "("},
-        {"sum", "fn main() {\n    let x = 1" + repeat(" + 1", 600000) + "\n}\n", "2:2000011", "+"},
+        {"sum", "fn main() {\n    let x = 1" + repeat(" + 1", 600000) + "\n}\n", "2:2000005", "1"},
         {"if blocks", "fn main() {\n" + repeat("if true {\n", 300000) + repeat("}\n", 300000) + "}\n",
          "250001:4", "true"},
         {"types", "fn main() {\n    let x: " + repeat("[]", 600000) + "int = []\n}\n", "2:1000010", "["},
