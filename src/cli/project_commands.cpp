@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/dispatch.h"
 #include "cli/project_context.h"
+#include "platform/interrupt.h"
 #include "support/files.h"
 #include "syntax/source.h"
 #include "syntax/token.h"
@@ -11,8 +12,12 @@
 namespace cli {
 namespace {
 
-// Large JSON documents go to standard output in pieces as they are written.
-void writeOut(std::string_view piece) { std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())); }
+// Large JSON documents go to standard output in pieces as they are written; Ctrl+C
+// stops a long one between pieces.
+void writeOut(std::string_view piece) {
+    platform::throwIfInterrupted();
+    std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+}
 
 }  // namespace
 
