@@ -1,21 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <regex>
 #include <thread>
 
 #include "cli_harness.h"
+#include "running_velora.h"
 #include "http_probe.h"
 #include "platform/host.h"
 #include "support/files.h"
 #include "support/text.h"
-
-extern char** environ;
 
 namespace {
 
@@ -158,59 +155,7 @@ TEST_F(Build, TestRunnerReportsEachFile) {
     EXPECT_EQ(result.status, 0);
 }
 
-// `velora run` of a server template in the background, asked over HTTP, then stopped.
-class RunningServer {
-public:
-    RunningServer(const std::string& dir, const std::vector<std::string>& env, const std::string& log,
-                  const std::string& command = "run") {
-        std::vector<std::string> words = {VELORA_BIN, command};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        // The test's environment with `env` in place of entries of the same name.
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string_view entry = *e;
-            const std::string_view name = entry.substr(0, entry.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& extra : env) replaced = replaced || support::hasPrefix(extra, name);
-            if (!replaced) environment.emplace_back(entry);
-        }
-        environment.insert(environment.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        // A process group of its own, like a job in a terminal, so that Ctrl+C can be
-        // sent to velora and everything it started.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        if (posix_spawn(&pid_, VELORA_BIN, &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    // Asks velora to stop: SIGINT goes to the whole job, as Ctrl+C in a terminal does;
-    // SIGTERM to velora alone, which passes it on to the program it waits for.
-    int stop(int signal = SIGTERM) {
-        if (pid_ <= 0) return -1;
-        ::kill(signal == SIGINT ? -pid_ : pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-    ~RunningServer() { stop(); }
-
-private:
-    pid_t pid_ = -1;
-};
+using clitest::RunningVelora;
 
 TEST_F(Build, ServerTemplatesAnswerOverHttp) {
     struct Case {
@@ -226,7 +171,7 @@ TEST_F(Build, ServerTemplatesAnswerOverHttp) {
     for (const Case& c : cases) {
         const std::string project = newProject(std::string("srv") + (c.templateWord + 2), c.templateWord);
         const std::string log = temp.path() + "/server.log";
-        RunningServer server(project, env(), log);
+        RunningVelora server(project, env(), log);
         const auto response = testing_support::httpGetWhenUp(8080, c.path, std::chrono::seconds(120));
         ASSERT_TRUE(response.has_value()) << c.templateWord << ": " << support::readFile(log);
         EXPECT_TRUE(support::hasPrefix(*response, "HTTP/1.0 200 OK\r\n")) << *response;
@@ -252,7 +197,7 @@ TEST_F(Build, InterruptedBuildLeavesNoTemporaryFolder) {
     program += "fn f3000(x: int) -> int {\n    return x\n}\n";
     writeTree(work(), {{"main.vel", program}});
     const std::string log = temp.path() + "/build.log";
-    RunningServer build(work(), env(), log, "build");
+    RunningVelora build(work(), env(), log, "build");
     // Interrupt once go build runs: its scratch folder appears beside velora's.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (support::listDir(tmp()).size() < 2 && std::chrono::steady_clock::now() < deadline) {

@@ -3,11 +3,17 @@
 // the parser's limit is one E002 error at the token that goes too deep. No command
 // crashes and none leaves a temporary folder behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
 
 #include "cli_harness.h"
+#include "running_velora.h"
 #include "platform/process.h"
 #include "support/files.h"
 
@@ -15,6 +21,11 @@ namespace {
 
 using clitest::velora;
 using clitest::writeTree;
+
+off_t sizeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
 
 std::string repeat(std::string_view text, int times) {
     std::string out;
@@ -139,6 +150,25 @@ TEST_F(DeepInput, NestingBeyondTheLimitIsOneErrorAtTheTokenThatGoesTooDeep) {
                                       " (encontrado \"" + c.found + "\")\n");
         }
     }
+}
+
+// The JSON of a deep tree grows with the square of its depth (here far more than any
+// disk holds), and Ctrl+C still ends it at once.
+TEST_F(DeepInput, InterruptStopsTheTreeOfADeepProgram) {
+    writeTree(project(), {{"main.vel", "fn main() {\n    let x = " + repeat("-", kDeep) + "1\n}\n"}});
+    const std::string log = temp.path() + "/ast.log";
+    const std::string out = temp.path() + "/ast.json";
+    clitest::RunningVelora ast(project(), {"TMPDIR=" + scratch()}, log, "ast", out);
+    // Interrupted once the tree is being written.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sizeOf(out) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int status = ast.stop(SIGINT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(support::readFile(log), "Velora: signal: interrupt\n");
 }
 
 TEST_F(DeepInput, LongChainsAndDeepParenthesesBuildAndRun) {
