@@ -31,7 +31,7 @@ void copyPublic(const std::string& root, const std::string& outputDir) {
         } else if (entry.kind != Kind::File) {
             throw support::Error("arquivo não regular: " + entry.path);
         } else {
-            support::writeFile(target, support::readFile(entry.path));
+            support::writeFile(target, support::readRegularFile(entry.path));
         }
     }
 }

@@ -30,7 +30,7 @@ std::string projectsConfig() {
 std::string projectsDir() {
     const std::string file = projectsConfig();
     if (fileMissing(file)) return "";
-    const std::string content = support::readFile(file);
+    const std::string content = support::readRegularFile(file);
     const std::string_view folder = support::trimSpace(content);
     if (!isAbsolute(folder)) throw support::Error("diretório padrão inválido");
     return std::string(folder);
