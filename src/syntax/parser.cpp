@@ -89,8 +89,10 @@ private:
     // operator, call, index and member access that wrapped an operand so far in the
     // current statement, since a chain such as 1 + 1 + ... builds a tree as deep as it
     // is long without nesting any call. A statement gives its chains back when it
-    // ends. A tree is therefore at most about twice as deep as depth_ ever gets, and
-    // depth_ stays within kMaxNesting; the error points at the token that goes deeper.
+    // ends. A tree is therefore at most about three times as deep as depth_ ever gets
+    // (a path down a tree is made of recursions, of wraps, and of at most one plain
+    // node such as a map's pair per recursion), and depth_ stays within kMaxNesting;
+    // the error points at the token that goes deeper.
     int depth_ = 0;
 
     [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() const {
