@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "gogen/format_cache.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "support/error.h"
@@ -177,6 +178,26 @@ std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::str
                                                      std::optional<std::size_t> roomBytes) {
     std::vector<std::optional<std::string>> errors(files.size());
     if (files.empty()) return errors;
+
+    // Files the cache answers are written at once; gofmt formats the rest.
+    const std::optional<FormatCache> cache = FormatCache::forUser(gofmtPath());
+    std::vector<std::string> pending;
+    std::vector<std::size_t> pendingIndex;
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (cache) {
+            std::string input = support::readFile(files[i]);
+            if (const std::optional<std::string> formatted = cache->lookup(input)) {
+                if (*formatted != input) support::writeFile(files[i], *formatted);
+                continue;
+            }
+            inputs.push_back(std::move(input));
+        }
+        pending.push_back(files[i]);
+        pendingIndex.push_back(i);
+    }
+    if (pending.empty()) return errors;
+
     platform::ProcessSpec spec;
     spec.program = gofmtPath();
     spec.args = {"-w"};
@@ -184,14 +205,20 @@ std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::str
     spec.stdoutMode = platform::Stream::Capture;
     spec.stderrMode = platform::Stream::Capture;
     const std::size_t room = roomBytes ? *roomBytes : platform::argumentRoom(spec);
-    std::size_t first = 0;  // index in `files` of the batch's first file
-    for (const std::span<const std::string> batch : platform::argumentBatches(files, room, kMaxFilesPerGofmt)) {
+    std::vector<std::optional<std::string>> pendingErrors(pending.size());
+    std::size_t first = 0;  // index in `pending` of the batch's first file
+    for (const std::span<const std::string> batch : platform::argumentBatches(pending, room, kMaxFilesPerGofmt)) {
         platform::ProcessSpec run = spec;
         run.args.insert(run.args.end(), batch.begin(), batch.end());
         const platform::ProcessResult result = platform::runProcess(run);
-        if (result.exitStatus != 0) collectFileErrors(batch, result, std::span(errors).subspan(first, batch.size()));
+        if (result.exitStatus != 0) collectFileErrors(batch, result, std::span(pendingErrors).subspan(first, batch.size()));
         first += batch.size();
     }
+    for (std::size_t j = 0; j < pending.size(); ++j) {
+        errors[pendingIndex[j]] = std::move(pendingErrors[j]);
+        if (cache && !errors[pendingIndex[j]]) cache->store(inputs[j], support::readFile(pending[j]));
+    }
+    if (cache) cache->trim();
     return errors;
 }
 

@@ -26,6 +26,10 @@ std::vector<std::string> splitPathList(std::string_view list);
 // neither can be determined.
 std::string userConfigDir();
 
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache. Throws when neither can
+// be determined.
+std::string userCacheDir();
+
 // Name of the executable file of a program on this host ("velora" here, "velora.exe" on Windows).
 std::string executableName(std::string_view program);
 

@@ -73,16 +73,25 @@ std::string getEnv(const char* name) {
 
 std::vector<std::string> splitPathList(std::string_view list) { return splitUnixPathList(list); }
 
-std::string userConfigDir() {
-    std::string dir = getEnv("XDG_CONFIG_HOME");
+namespace {
+
+// $<variable> when set, else ~/<fallback>, as Go's os.UserConfigDir and os.UserCacheDir.
+std::string xdgDir(const char* variable, const char* fallback) {
+    std::string dir = getEnv(variable);
     if (dir.empty()) {
         dir = getEnv("HOME");
-        if (dir.empty()) throw support::Error("neither $XDG_CONFIG_HOME nor $HOME are defined");
-        return dir + "/.config";
+        if (dir.empty()) throw support::Error(std::string("neither $") + variable + " nor $HOME are defined");
+        return dir + "/" + fallback;
     }
-    if (dir[0] != '/') throw support::Error("path in $XDG_CONFIG_HOME is relative");
+    if (dir[0] != '/') throw support::Error(std::string("path in $") + variable + " is relative");
     return dir;
 }
+
+}  // namespace
+
+std::string userConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
+
+std::string userCacheDir() { return xdgDir("XDG_CACHE_HOME", ".cache"); }
 
 std::string executableName(std::string_view program) { return std::string(program); }
 

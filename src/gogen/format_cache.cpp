@@ -1,0 +1,138 @@
+#include "gogen/format_cache.h"
+
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "platform/host.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace compiler {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = fs::file_time_type::clock;
+
+constexpr auto kRefreshAfter = std::chrono::hours(1);
+constexpr auto kTrimEvery = std::chrono::hours(24);
+
+std::optional<fs::file_time_type> modifiedAt(const std::string& path) {
+    std::error_code failed;
+    const fs::file_time_type at = fs::last_write_time(path, failed);
+    if (failed) return std::nullopt;
+    return at;
+}
+
+// Writes `data` under a fresh name beside `path`, then renames it over `path`, so a
+// reader sees either no entry or a whole one.
+void writeWhole(const std::string& path, std::string_view data) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string temporary = path + ".tmp-" + std::to_string(random());
+    try {
+        support::writeFile(temporary, data, 0600);
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    } catch (const support::Error&) {
+        std::remove(temporary.c_str());
+    }
+}
+
+}  // namespace
+
+std::string sha256Hex(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        throw support::Error("sha256: falha no cálculo");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 0xF];
+    }
+    return out;
+}
+
+std::optional<FormatCache> FormatCache::open(const std::string& folder, const std::string& gofmt) {
+    // A new Go installation replaces the formatter, which changes its size or time.
+    std::error_code failed;
+    const auto size = fs::file_size(gofmt, failed);
+    if (failed) return std::nullopt;
+    const auto time = fs::last_write_time(gofmt, failed);
+    if (failed) return std::nullopt;
+    std::string identity = gofmt + "\n" + std::to_string(size) + "\n" +
+                           std::to_string(time.time_since_epoch().count()) + "\n";
+    return FormatCache(folder, std::move(identity));
+}
+
+std::optional<FormatCache> FormatCache::forUser(const std::string& gofmt) {
+    try {
+        return open(support::joinPath(support::joinPath(platform::userCacheDir(), "velora"), "gofmt"), gofmt);
+    } catch (const support::Error&) {
+        return std::nullopt;
+    }
+}
+
+std::string FormatCache::entryPath(std::string_view input) const {
+    std::string keyed = identity_;
+    keyed += input;
+    const std::string key = sha256Hex(keyed);
+    return support::joinPath(support::joinPath(folder_, key.substr(0, 2)), key);
+}
+
+std::optional<std::string> FormatCache::lookup(std::string_view input) const {
+    const std::string path = entryPath(input);
+    std::string entry;
+    try {
+        entry = support::readRegularFile(path);
+    } catch (const support::Error&) {
+        return std::nullopt;
+    }
+    // "<sha256 of the text>\n<text>"
+    constexpr std::size_t kDigest = 64;
+    if (entry.size() < kDigest + 1 || entry[kDigest] != '\n') return std::nullopt;
+    std::string text = entry.substr(kDigest + 1);
+    if (sha256Hex(text) != std::string_view(entry).substr(0, kDigest)) return std::nullopt;
+    if (const auto at = modifiedAt(path); at && Clock::now() - *at > kRefreshAfter) {
+        std::error_code ignored;
+        fs::last_write_time(path, Clock::now(), ignored);
+    }
+    return text;
+}
+
+void FormatCache::store(std::string_view input, std::string_view formatted) const {
+    const std::string path = entryPath(input);
+    try {
+        support::makeDirs(support::parentDir(path), 0700);
+    } catch (const support::Error&) {
+        return;
+    }
+    std::string entry = sha256Hex(formatted);
+    entry += '\n';
+    entry += formatted;
+    writeWhole(path, entry);
+}
+
+void FormatCache::trim(int maxAgeDays) const {
+    const std::string marker = support::joinPath(folder_, "trimmed");
+    const auto now = Clock::now();
+    if (const auto last = modifiedAt(marker); last && now - *last < kTrimEvery) return;
+    try {
+        support::makeDirs(folder_, 0700);
+        support::writeFile(marker, "", 0600);
+        const auto oldest = now - std::chrono::hours(24) * maxAgeDays;
+        for (const support::WalkEntry& entry : support::walkSorted(folder_)) {
+            if (entry.kind != support::WalkEntry::Kind::File || entry.path == marker) continue;
+            if (const auto at = modifiedAt(entry.path); at && *at < oldest) std::remove(entry.path.c_str());
+        }
+    } catch (const support::Error&) {
+        // A cache that cannot be trimmed is still a cache.
+    }
+}
+
+}  // namespace compiler
