@@ -59,6 +59,14 @@ std::string sha256Hex(std::string_view data) {
 }
 
 std::optional<FormatCache> FormatCache::open(const std::string& folder, const std::string& gofmt) {
+    // Entries become Go code in the user's programs, so they are taken only from a
+    // folder that nobody else can write to (nor replace, through its parent).
+    try {
+        support::makeDirs(folder, 0700);
+    } catch (const support::Error&) {
+        return std::nullopt;
+    }
+    if (!platform::privateFolder(folder) || !platform::privateFolder(support::parentDir(folder))) return std::nullopt;
     // A new Go installation replaces the formatter, which changes its size or time.
     std::error_code failed;
     const auto size = fs::file_size(gofmt, failed);

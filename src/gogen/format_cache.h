@@ -18,8 +18,9 @@ namespace compiler {
 
 class FormatCache {
 public:
-    // The cache for the formatter at `gofmt` in `folder`; none when the formatter's
-    // identity (its size and modification time) cannot be read.
+    // The cache for the formatter at `gofmt` in `folder` (created when missing); none
+    // when the formatter's identity (its size and modification time) cannot be read,
+    // or when the folder or its parent can be written by another user.
     static std::optional<FormatCache> open(const std::string& folder, const std::string& gofmt);
     // The cache in the user's cache folder (velora/gofmt), if there is one.
     static std::optional<FormatCache> forUser(const std::string& gofmt);

@@ -30,6 +30,10 @@ std::string userConfigDir();
 // be determined.
 std::string userCacheDir();
 
+// Whether `folder` exists, belongs to the user running this program and can be
+// written by nobody else, so that what lies in it was put there by this user.
+bool privateFolder(const std::string& folder);
+
 // Name of the executable file of a program on this host ("velora" here, "velora.exe" on Windows).
 std::string executableName(std::string_view program);
 

@@ -68,11 +68,28 @@ TEST_F(FormatCacheTest, DamagedEntriesAreMisses) {
 }
 
 TEST_F(FormatCacheTest, AFolderThatCannotBeWrittenIsAnEmptyCache) {
+    // The folder turns into a file after the cache was opened (permissions would not
+    // stop a test run as root).
+    const compiler::FormatCache unwritable = cache();
+    support::removeAll(at("cache"));
+    support::writeFile(at("cache"), "");
+    unwritable.store("in", "out");
+    EXPECT_EQ(unwritable.lookup("in"), std::nullopt);
+    unwritable.trim();
+}
+
+// Entries become code in the user's programs: a folder others can write is no cache.
+TEST_F(FormatCacheTest, OnlyAFolderNobodyElseCanWriteIsUsed) {
     support::writeFile(at("file"), "");
-    const compiler::FormatCache blocked = cache("file/cache");
-    blocked.store("in", "out");
-    EXPECT_EQ(blocked.lookup("in"), std::nullopt);
-    blocked.trim();
+    EXPECT_FALSE(compiler::FormatCache::open(at("file/cache"), at("gofmt")).has_value());
+    for (const char* folder : {"shared/cache", "open/gofmt"}) {
+        support::makeDirs(at(folder), 0700);
+    }
+    fs::permissions(at("shared/cache"), fs::perms::others_write, fs::perm_options::add);
+    EXPECT_FALSE(compiler::FormatCache::open(at("shared/cache"), at("gofmt")).has_value());
+    fs::permissions(at("open"), fs::perms::group_write, fs::perm_options::add);
+    EXPECT_FALSE(compiler::FormatCache::open(at("open/gofmt"), at("gofmt")).has_value());
+    EXPECT_TRUE(compiler::FormatCache::open(at("fresh/gofmt"), at("gofmt")).has_value());
 }
 
 TEST_F(FormatCacheTest, TrimRemovesEntriesUnusedForDaysAtMostOnceADay) {

@@ -1,4 +1,5 @@
 // Facts about a POSIX host.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,12 @@ std::string xdgDir(const char* variable, const char* fallback) {
 std::string userConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
 std::string userCacheDir() { return xdgDir("XDG_CACHE_HOME", ".cache"); }
+
+bool privateFolder(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
 std::string executableName(std::string_view program) { return std::string(program); }
 
