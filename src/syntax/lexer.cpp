@@ -2,6 +2,7 @@
 // ASCII and Unicode tables for everything else.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "support/error.h"
@@ -68,15 +69,16 @@ int columnsOf(std::string_view text) {
     throw Error(std::to_string(line) + ":" + std::to_string(column) + ": E001 " + std::string(message));
 }
 
+// The lexer hands each token to `Sink` (push_back), which keeps it in a list or
+// passes it on.
+template <typename Sink>
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {
-        // Sources hold about one token per four bytes; reserving twice that avoids regrowth,
-        // and the untouched part of a large list costs no memory.
-        tokens_.reserve(text.size() / 2 + 16);
-    }
+    Lexer(std::string_view text, Sink tokens) : text_(text), tokens_(std::move(tokens)) {}
 
-    TokenList run() {
+    Sink take() { return std::move(tokens_); }
+
+    void run() {
         const std::size_t n = text_.size();
         while (pos_ < n) {
             const unsigned char c = static_cast<unsigned char>(text_[pos_]);
@@ -114,14 +116,11 @@ public:
                     fail(line_, column_, "caractere inesperado " + support::quoteRune(c));
             }
         }
-        return finish();
+        finish();
     }
 
 private:
-    TokenList finish() {
-        tokens_.push_back({"<EOF>", line_, column_});
-        return std::move(tokens_);
-    }
+    void finish() { tokens_.push_back({"<EOF>", line_, column_}); }
 
     void emit(std::size_t start, int columns) {
         tokens_.push_back({text_.substr(start, pos_ - start), line_, column_});
@@ -223,13 +222,29 @@ private:
     std::size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
-    TokenList tokens_;
+    Sink tokens_;
+};
+
+// Passes every token on to a function instead of keeping it.
+struct forwarder {
+    const std::function<void(const Token&)>& each;
+    void push_back(const Token& token) const { each(token); }
 };
 
 }  // namespace
 
 TokenList lex(std::string_view text) {
-    return Lexer(text).run();
+    TokenList tokens;
+    // Sources hold about one token per four bytes; reserving twice that avoids regrowth,
+    // and the untouched part of a large list costs no memory.
+    tokens.reserve(text.size() / 2 + 16);
+    Lexer<TokenList> lexer(text, std::move(tokens));
+    lexer.run();
+    return lexer.take();
+}
+
+void lexEach(std::string_view text, const std::function<void(const Token&)>& each) {
+    Lexer<forwarder>(text, forwarder{each}).run();
 }
 
 }  // namespace compiler

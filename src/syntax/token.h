@@ -24,6 +24,10 @@ using TokenList = std::vector<Token, platform::LargeBufferAllocator<Token>>;
 // ("%d:%d: E001 ...") at the first lexical error. A byte-order mark is not removed.
 TokenList lex(std::string_view text);
 
+// The same tokens handed to `each` one at a time, without a list; an error ends the
+// scan after the tokens before it were handed on.
+void lexEach(std::string_view text, const std::function<void(const Token&)>& each);
+
 // The JSON form of the token list of the file at `path` (byte-order mark removed),
 // indented, without a final line break, handed to `sink` in pieces: the text is many
 // times the size of the file.

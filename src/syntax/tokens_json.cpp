@@ -7,26 +7,24 @@ namespace compiler {
 
 namespace {
 
-void writeTokens(support::JsonWriter& json, const TokenList& tokens) {
-    json.beginArray();
-    for (const Token& token : tokens) {
-        json.beginObject();
-        json.key("Text");
-        json.string(token.Text);
-        json.key("Line");
-        json.integer(token.Line);
-        json.key("Column");
-        json.integer(token.Column);
-        json.endObject();
-    }
-    json.endArray();
+void writeToken(support::JsonWriter& json, const Token& token) {
+    json.beginObject();
+    json.key("Text");
+    json.string(token.Text);
+    json.key("Line");
+    json.integer(token.Line);
+    json.key("Column");
+    json.integer(token.Column);
+    json.endObject();
 }
 
 }  // namespace
 
 std::string tokensJson(const TokenList& tokens) {
     support::JsonWriter json(/*indent=*/true);
-    writeTokens(json, tokens);
+    json.beginArray();
+    for (const Token& token : tokens) writeToken(json, token);
+    json.endArray();
     return json.take();
 }
 
@@ -34,9 +32,13 @@ void Tokens(const std::string& path, const std::function<void(std::string_view)>
     std::string content = support::readRegularFile(path);
     std::string_view text = content;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    const TokenList tokens = lex(text);
+    // Tokens are not kept: a first scan finds a lexical error before anything is
+    // written, a second writes them as it meets them.
+    lexEach(text, [](const Token&) {});
     support::JsonWriter json(/*indent=*/true, sink);
-    writeTokens(json, tokens);
+    json.beginArray();
+    lexEach(text, [&json](const Token& token) { writeToken(json, token); });
+    json.endArray();
     json.flush();
 }
 

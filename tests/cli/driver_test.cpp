@@ -114,6 +114,15 @@ TEST_F(Driver, TokensReportsLexicalAndReadErrorsUnchanged) {
     result = velora({"tokens"}, dir() + "/dir");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Velora: read " + dir() + "/dir/main.vel: is a directory\n");
+
+    // An error after megabytes of tokens still comes before any output.
+    std::string late;
+    for (int i = 0; i < 20000; ++i) late += "x = 1\n";
+    writeTree(dir(), {{"late/main.vel", late + "y = #\n"}});
+    result = velora({"tokens"}, dir() + "/late");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Velora: 20001:5: E001 caractere inesperado '#'\n");
 }
 
 TEST_F(Driver, AstPrintsTheTreeOfMainOrItsFirstError) {
