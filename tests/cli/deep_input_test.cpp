@@ -7,14 +7,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_harness.h"
-#include "running_velora.h"
 #include "platform/process.h"
+#include "running_velora.h"
 #include "support/files.h"
 
 namespace {
