@@ -28,7 +28,8 @@ std::optional<fs::file_time_type> modifiedAt(const std::string& path) {
 }
 
 // Writes `data` under a fresh name beside `path`, then renames it over `path`, so a
-// reader sees either no entry or a whole one.
+// reader sees either no entry or a whole one. Unlike replaceFileAtomically it does not
+// flush to the disk: an entry lost to a crash is only a miss, and a build writes many.
 void writeWhole(const std::string& path, std::string_view data) {
     static std::mt19937_64 random{std::random_device{}()};
     const std::string temporary = path + ".tmp-" + std::to_string(random());

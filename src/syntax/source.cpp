@@ -92,10 +92,6 @@ Source Read(const std::string& path, std::string_view expected) {
     return source;
 }
 
-std::string AST(const std::string& path) {
-    return treeJson(Read(path, "main").Tree);
-}
-
 void AST(const std::string& path, const std::function<void(std::string_view)>& sink) {
     writeTreeJson(Read(path, "main").Tree, sink);
 }

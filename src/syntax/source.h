@@ -40,10 +40,8 @@ struct ResolvedSources {
 // module named `expected` ("main" for an entry file, else the last part of the key).
 Source Read(const std::string& path, std::string_view expected);
 
-// The JSON form of the syntax tree of the entry file at `path`.
-std::string AST(const std::string& path);
-// The same text handed to `sink` in pieces: a deeply nested tree has a text far
-// larger than the tree itself.
+// The JSON form of the syntax tree of the entry file at `path`, handed to `sink` in
+// pieces: a deeply nested tree has a text far larger than the tree itself.
 void AST(const std::string& path, const std::function<void(std::string_view)>& sink);
 
 // Reads the entry file and, through its app.* imports, every module of the project
