@@ -24,21 +24,6 @@ bool isServerLibrary(std::string_view name) {
     return name == "http" || name == "env" || name == "fs" || name == "postgres";
 }
 
-// The import rules of the target, checked per file in import order. Returns whether
-// the file imports postgres.
-bool checkLibraries(const Source& source, const std::string& target) {
-    bool usesPostgres = false;
-    for (const std::string& imported : source.Imports) {
-        if (imported == "postgres") usesPostgres = true;
-        if (target == "frontend") {
-            if (isServerLibrary(imported)) throw Error(imported + " é biblioteca exclusiva do servidor");
-        } else if (imported == "web") {
-            throw Error("web requer alvo frontend");
-        }
-    }
-    return usesPostgres;
-}
-
 void writeLibrary(const std::string& out, std::string_view name) {
     const std::optional<std::string_view> text = stdlibText(name);
     if (!text) throw Error("biblioteca " + std::string(name) + " indisponível nesta versão do velora");
@@ -61,6 +46,19 @@ struct pendingFiles {
 };
 
 }  // namespace
+
+bool checkLibraries(const Source& source, const std::string& target) {
+    bool usesPostgres = false;
+    for (const std::string& imported : source.Imports) {
+        if (imported == "postgres") usesPostgres = true;
+        if (target == "frontend") {
+            if (isServerLibrary(imported)) throw Error(imported + " é biblioteca exclusiva do servidor");
+        } else if (imported == "web") {
+            throw Error("web requer alvo frontend");
+        }
+    }
+    return usesPostgres;
+}
 
 void writeLib(const std::string& out, std::string_view name, std::string_view text) {
     const std::string dir = joinPath(joinPath(out, "stdlib"), name);

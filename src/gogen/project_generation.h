@@ -13,6 +13,12 @@ namespace compiler {
 void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
                    const std::string& entry);
 
+struct Source;
+
+// The import rules of `target` for one file, checked in import order ("web" only in a
+// frontend, the server libraries everywhere else). Returns whether it imports postgres.
+bool checkLibraries(const Source& source, const std::string& target);
+
 // Writes `text` as out/stdlib/<name>/lib.go, creating the folders.
 void writeLib(const std::string& out, std::string_view name, std::string_view text);
 

@@ -21,6 +21,7 @@
 
 #include "check/module_symbols.h"
 #include "check/validate.h"
+#include "gogen/project_generation.h"
 #include "gogen/translate.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -75,18 +76,6 @@ std::vector<Part> splitParts(std::string_view input) {
     return parts;
 }
 
-bool isServerLibrary(std::string_view name) {
-    return name == "http" || name == "env" || name == "fs" || name == "postgres";
-}
-
-// The per-file import rules of GenerateEntry; the target is "frontend" when some file
-// imports web, so both kinds of project are reached.
-void checkLibraries(const compiler::Source& source, bool frontend) {
-    for (const std::string& imported : source.Imports) {
-        if (frontend ? isServerLibrary(imported) : imported == "web") throw support::Error("biblioteca");
-    }
-}
-
 void generate(const std::string& root) {
     const compiler::ResolvedSources resolved = compiler::resolveSources(root, support::joinPath(root, "main.vel"));
     const std::map<std::string, compiler::ModuleSymbols> modules = compiler::collectModuleSymbols(resolved.sources);
@@ -97,7 +86,8 @@ void generate(const std::string& root) {
     for (const compiler::Source& source : resolved.sources) {
         const compiler::ModuleSymbols& module = modules.at(source.Module);
         compiler::validate(source.Tree, source.Path, module.symbols, source.Imports);
-        checkLibraries(source, frontend);
+        // The target is "frontend" when some file imports web, so both kinds of project are reached.
+        compiler::checkLibraries(source, frontend ? "frontend" : "basic");
         (void)compiler::translateUnformatted(resolved.exports, module.records, module.members, source.Path,
                                              source.Module, source.Imports, source.Tree, source.Enums);
     }
