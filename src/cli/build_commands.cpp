@@ -50,15 +50,18 @@ std::string buildEntryMode(const std::string& root, const std::string& target, b
     compiler::requireGo();
     support::TempDir temp("velora-");
     compiler::GenerateEntry(root, temp.path(), target, entry);
-    const std::string out = check ? temp.path() : outputDir;
-    support::makeDirs(out);
     const bool frontend = target == "frontend";
-    const std::string output =
-        joinPath(out, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
     std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
                                                         frontend ? "wasm" : compiler::targetArch());
+    if (check) {
+        compiler::goCheck(temp.path(), env);
+        return "";
+    }
+    support::makeDirs(outputDir);
+    const std::string output =
+        joinPath(outputDir, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
     compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env);
-    if (frontend && !check) writeFrontendAssets(root, out);
+    if (frontend) writeFrontendAssets(root, outputDir);
     return output;
 }
 

@@ -8,7 +8,7 @@ namespace cli {
 
 // Builds the project for its target (api builds as backend; fullstack builds the web
 // half into build/web first) and returns the path of the last output. With `check`
-// the outputs go to the temporary folder and are discarded.
+// every package is compiled and nothing is linked or written (the path is empty).
 std::string build(const std::string& root, const std::string& target, bool check);
 
 // One build of `entry` for target basic, backend or frontend into `outputDir`.

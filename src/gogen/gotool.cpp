@@ -158,6 +158,19 @@ void goBuild(const std::string& workDir, const std::vector<std::string>& args, c
     platform::runChecked(spec);
 }
 
+void goCheck(const std::string& workDir, const std::vector<std::string>& env) {
+    platform::ProcessSpec spec;
+    spec.program = "go";
+    // `go list -export` needs every package's export data, which only a successful
+    // compile produces; it prints the package path on success, which is not wanted.
+    spec.args = {"list", "-mod=mod", "-trimpath", "-export", "."};
+    spec.workDir = workDir;
+    spec.extraEnv = env;
+    spec.stdinMode = platform::Stream::Null;
+    spec.stdoutMode = platform::Stream::Null;
+    platform::runChecked(spec);
+}
+
 std::string formatGo(std::string_view source) {
     platform::ProcessSpec spec;
     spec.program = gofmtPath();

@@ -33,6 +33,12 @@ std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goar
 void goBuild(const std::string& workDir, const std::vector<std::string>& args,
              const std::vector<std::string>& env);
 
+// Compiles the module in `workDir` the way `go build` does, with the same messages on
+// standard error, but keeps nothing: every package is compiled into Go's build cache
+// and nothing is linked, so checking an unchanged program costs no more than building
+// it. Throws "exit status N".
+void goCheck(const std::string& workDir, const std::vector<std::string>& env);
+
 // The canonical gofmt layout of one Go source file. A text that does not parse is
 // rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").
 std::string formatGo(std::string_view source);

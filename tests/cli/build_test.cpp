@@ -111,6 +111,19 @@ TEST_F(Build, FailuresOfTheBuiltProgramAndOfTheWords) {
     EXPECT_EQ(result.err, "Velora: main.vel não encontrado\n");
 }
 
+// check compiles without linking: a program Go rejects fails exactly as its build does,
+// and nothing is written into the project.
+TEST_F(Build, CheckReportsWhatTheBuildReports) {
+    writeTree(work(), {{"p/main.vel", "fn main() {\n    let m = {\"a\": 1, \"b\": \"x\"}\n    print(m[\"b\"] + 1)\n}\n"}});
+    const auto checked = run({"check"}, work() + "/p");
+    EXPECT_EQ(support::listDir(work() + "/p").size(), 1u);  // main.vel alone
+    const auto built = run({"build"}, work() + "/p");
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out, "");
+    EXPECT_NE(checked.err.find("mismatched types any and untyped int"), std::string::npos) << checked.err;
+    EXPECT_EQ(checked.err, built.err);
+}
+
 // Go source may hold neither NUL, nor a byte-order mark, nor bytes that are not UTF-8,
 // but a velora string may: the program still builds and prints the very bytes written.
 TEST_F(Build, StringsKeepRawControlBytesAndInvalidUtf8) {
