@@ -75,12 +75,15 @@ public:
 
     Node program() {
         Node root(NodeKind::Program, "", 1);
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (atEnd()) return root;
-            root.Children.push_back(stmt());
+            if (atEnd()) break;
+            pending_.push_back(stmt());
             boundary();
         }
+        root.Children = takeFrom(mark);
+        return root;
     }
 
 private:
@@ -118,6 +121,19 @@ private:
         parser& owner;
         int depth;
     };
+
+    // Children of the lists still open (blocks, calls, list literals), innermost
+    // last: each list is moved out at its exact size when it closes, instead of
+    // growing a vector of its own one child at a time.
+    std::vector<Node> pending_;
+
+    std::vector<Node> takeFrom(std::size_t mark) {
+        std::vector<Node> children;
+        children.reserve(pending_.size() - mark);
+        for (std::size_t i = mark; i < pending_.size(); ++i) children.push_back(std::move(pending_[i]));
+        pending_.resize(mark);
+        return children;
+    }
 
     const Token& cur() const { return tokens_[pos_]; }
     std::string_view text() const { return tokens_[pos_].Text; }
@@ -167,14 +183,16 @@ private:
         const level nested(*this);
         Node node(NodeKind::Block, "", cur().Line);
         need("{");
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
             if (is("}")) break;
             if (atEnd()) err("bloco sem fechamento");
-            node.Children.push_back(stmt());
+            pending_.push_back(stmt());
             boundary();
         }
         advance();
+        node.Children = takeFrom(mark);
         return node;
     }
 
@@ -188,6 +206,7 @@ private:
         if (t == "for") {
             advance();
             Node node(NodeKind::For, ident(), line);
+            node.Children.reserve(2);
             need("in");
             node.Children.push_back(expr(0));
             node.Children.push_back(block());
@@ -196,6 +215,7 @@ private:
         if (t == "while") {
             advance();
             Node node(NodeKind::While, "", line);
+            node.Children.reserve(2);
             node.Children.push_back(expr(0));
             node.Children.push_back(block());
             return node;
@@ -228,6 +248,7 @@ private:
             if (!is(op)) continue;
             advance();
             Node node(NodeKind::Assign, std::string(op), line);
+            node.Children.reserve(2);
             node.Children.push_back(std::move(target));
             node.Children.push_back(expr(0));
             return node;
@@ -285,6 +306,7 @@ private:
         const level nested(*this);  // an else-if chain nests through here alone
         advance();
         Node node(NodeKind::If, "", line);
+        node.Children.reserve(3);
         node.Children.push_back(expr(0));
         node.Children.push_back(block());
         if (is("else")) {
@@ -429,21 +451,24 @@ private:
                 deepen();
                 advance();
                 Node call(NodeKind::Call, "", line);
-                call.Children.push_back(std::move(left));
+                const std::size_t mark = pending_.size();
+                pending_.push_back(std::move(left));
                 for (;;) {
                     skip();
                     if (is(")")) break;
-                    call.Children.push_back(expr(0));
+                    pending_.push_back(expr(0));
                     skip();
                     if (!is(",")) break;
                     advance();
                 }
                 need(")");
+                call.Children = takeFrom(mark);
                 left = std::move(call);
             } else if (is("[")) {
                 deepen();
                 advance();
                 Node index(NodeKind::Index, "", line);
+                index.Children.reserve(2);
                 index.Children.push_back(std::move(left));
                 index.Children.push_back(expr(0));
                 need("]");
@@ -451,6 +476,7 @@ private:
             } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
                 deepen();
                 Node binary(NodeKind::Binary, std::string(text()), line);
+                binary.Children.reserve(2);
                 advance();
                 binary.Children.push_back(std::move(left));
                 binary.Children.push_back(expr(prec + 1));
@@ -493,35 +519,40 @@ private:
     Node mapLiteral(int line) {
         advance();
         Node node(NodeKind::Map, "", line);
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
             if (is("}")) break;
             Node pair(NodeKind::Pair, "", line);
+            pair.Children.reserve(2);
             pair.Children.push_back(expr(0));
             need(":");
             pair.Children.push_back(expr(0));
-            node.Children.push_back(std::move(pair));
+            pending_.push_back(std::move(pair));
             if (!is(",")) break;
             advance();
         }
         skip();
         need("}");
+        node.Children = takeFrom(mark);
         return node;
     }
 
     Node listLiteral(int line) {
         advance();
         Node node(NodeKind::List, "", line);
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
             if (is("]")) break;
-            node.Children.push_back(expr(0));
+            pending_.push_back(expr(0));
             skip();
             if (!is(",")) break;
             advance();
         }
         skip();
         need("]");
+        node.Children = takeFrom(mark);
         return node;
     }
 
