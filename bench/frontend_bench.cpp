@@ -11,12 +11,9 @@
 #include <vector>
 #include <new>
 
-#include "check/module_symbols.h"
-#include "check/passes.h"
-#include "check/validate.h"
 #include "corpus.h"
+#include "pipeline.h"
 #include "gogen/gotool.h"
-#include "gogen/translate.h"
 #include "support/files.h"
 #include "syntax/parser.h"
 #include "syntax/token.h"
@@ -57,29 +54,6 @@ double bestSeconds(int rounds, Work work) {
     return best;
 }
 
-// Lex, parse and check the text as the entry file of a program.
-std::vector<compiler::Source> checkProgram(const std::string& text) {
-    std::vector<compiler::Source> sources(1);
-    sources[0].Path = "main.vel";
-    sources[0].Module = "main";
-    sources[0].Tree = compiler::Parse(text);
-    compiler::specializeGenerics(sources);
-    compiler::prepareEnums(sources);
-    const auto modules = compiler::collectModuleSymbols(sources);
-    compiler::validate(sources[0].Tree, sources[0].Path, modules.at("main").symbols, sources[0].Imports);
-    return sources;
-}
-
-// The checked program translated to Go text, before formatting.
-std::string translateProgram(const std::string& text) {
-    std::vector<compiler::Source> sources = checkProgram(text);
-    const auto modules = compiler::collectModuleSymbols(sources);
-    const compiler::ModuleSymbols& module = modules.at("main");
-    const compiler::ModuleExports exports = {{"main", sources[0].Exports}};
-    return compiler::translateUnformatted(exports, module.records, module.members, sources[0].Path, "main",
-                                          sources[0].Imports, sources[0].Tree, sources[0].Enums);
-}
-
 double secondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -106,11 +80,11 @@ int main(int argc, char** argv) {
     }
 
     const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });
-    const double checked = bestSeconds(rounds, [&] { return checkProgram(source); });
-    const double translated = bestSeconds(rounds, [&] { return translateProgram(source); });
+    const double checked = bestSeconds(rounds, [&] { return bench::checkProgram(source); });
+    const double translated = bestSeconds(rounds, [&] { return bench::translateProgram(source); });
 
     // gofmt on the generated file, once.
-    const std::string goText = translateProgram(source);
+    const std::string goText = bench::translateProgram(source);
     support::TempDir dir("velora-bench-");
     const std::string goFile = dir.path() + "/source0.go";
     support::writeFile(goFile, goText);

@@ -1,5 +1,7 @@
 // Enums: numbered per module, checked, and every Enum.Variant reference rewritten
 // into an "enumvalue" node that carries the variant's number.
+#include <algorithm>
+#include <bitset>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -54,7 +56,10 @@ bool declaresName(NodeKind kind) {
 class enumRewriter {
 public:
     enumRewriter(const Source& source, const EnumTable& table) : source_(source), table_(table) {
-        for (const auto& entry : table) names_.insert(entry.first);
+        for (const auto& entry : table) {
+            names_.insert(entry.first);
+            if (!entry.first.empty()) shapes_[shapeOf(entry.first)] = true;
+        }
     }
 
     void visit(Node& node, bool topLevel) {
@@ -77,7 +82,7 @@ public:
                 if (declaresName(node.Kind)) {
                     std::string_view name = node.Value;
                     if (support::hasPrefix(name, "pub ")) name.remove_prefix(4);
-                    if (names_.count(name) != 0) {
+                    if (isEnum(name)) {
                         enumError(source_, node, "nome de enum não pode ser sombreado");
                     }
                 }
@@ -87,8 +92,16 @@ public:
     }
 
 private:
-    bool isEnumName(const Node& node) const {
-        return node.Kind == NodeKind::Name && names_.count(node.Value) != 0;
+    bool isEnumName(const Node& node) const { return node.Kind == NodeKind::Name && isEnum(node.Value); }
+
+    // Most names checked are not enums; their first byte and length usually say so
+    // without hashing.
+    bool isEnum(std::string_view name) const {
+        if (name.empty() || !shapes_[shapeOf(name)]) return false;
+        return names_.count(name) != 0;
+    }
+    static std::size_t shapeOf(std::string_view name) {
+        return static_cast<unsigned char>(name[0]) * 16 + std::min<std::size_t>(name.size(), 15);
     }
 
     // Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
@@ -107,15 +120,21 @@ private:
     const EnumTable& table_;
     // The enum names again, hashed: every node of the module is checked against them.
     std::unordered_set<std::string_view> names_;
+    std::bitset<256 * 16> shapes_;  // first byte and length (15 for longer) of each enum name
 };
 
 }  // namespace
 
 void prepareEnums(std::vector<Source>& sources) {
     std::map<std::string, EnumTable> tables;
-    for (const Source& source : sources) collect(source, tables[source.Module]);
+    std::map<std::string, std::size_t> sourcesLeft;  // per module, to move its table to the last one
+    for (const Source& source : sources) {
+        collect(source, tables[source.Module]);
+        ++sourcesLeft[source.Module];
+    }
     for (Source& source : sources) {
-        source.Enums = tables[source.Module];
+        EnumTable& table = tables[source.Module];
+        source.Enums = --sourcesLeft[source.Module] == 0 ? std::move(table) : table;
         if (source.Enums.empty()) continue;
         enumRewriter rewriter(source, source.Enums);
         for (Node& node : source.Tree.Children) rewriter.visit(node, true);

@@ -1,0 +1,84 @@
+// How the front end's cost grows with the input: a single file of 1, 4 and 16 MB, one
+// function with 4,000 and 16,000 locals, and projects of 50 to 400 modules. Each line
+// gives the time per unit of input and its ratio to the smallest case; a front end
+// without quadratic cases keeps every ratio near 1.00.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "pipeline.h"
+#include "project_corpus.h"
+#include "support/files.h"
+
+namespace {
+
+// The best time of `rounds` runs; results are dropped outside the timed part.
+template <typename Work>
+double bestSeconds(int rounds, Work work) {
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = work();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() < best) best = elapsed.count();
+        static_cast<void>(result);
+    }
+    return best;
+}
+
+// `count` locals declared and read in one function: every declaration and every use
+// is a scope lookup.
+std::string localsSource(int count) {
+    std::string text = "fn main() {\n    let total = 0\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "    let valor" + n + " = total + " + n + "\n    total += valor" + n + "\n";
+    }
+    return text + "    print(total)\n}\n";
+}
+
+void report(const char* unit, const std::vector<int>& sizes, const std::function<double(int)>& secondsFor) {
+    double first = 0;
+    for (int size : sizes) {
+        const double perUnit = secondsFor(size) / size;
+        if (first == 0) first = perUnit;
+        std::printf("  %6d %-8s %10.1f µs per %s  ratio %.2f\n", size, unit, perUnit * 1e6, unit, perUnit / first);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+
+    std::printf("single file, lex + parse + checks + translation:\n");
+    report("MB", {1, 4, 16}, [&](int megabytes) {
+        const std::string source = bench::generateSource(static_cast<std::size_t>(megabytes) << 20);
+        return bestSeconds(rounds, [&] { return bench::translateProgram(source); });
+    });
+
+    std::printf("locals in one function, lex + parse + checks:\n");
+    report("locals", {4000, 16000}, [&](int count) {
+        const std::string source = localsSource(count);
+        return bestSeconds(rounds, [&] { return bench::checkProgram(source); });
+    });
+
+    std::printf("project of many modules, read + checks + translation, Go files written:\n");
+    report("modules", {50, 100, 200, 400}, [&](int modules) {
+        support::TempDir temp("velora-bench-");
+        const std::string root = temp.path() + "/projeto";
+        support::makeDirs(root);
+        bench::writeProject(root, modules);
+        return bestSeconds(rounds, [&] {
+            support::TempDir out("velora-bench-");
+            std::vector<std::string> goFiles;
+            bench::translateProject(root, out.path(), goFiles);
+            return goFiles.size();
+        });
+    });
+    return 0;
+}
