@@ -17,6 +17,7 @@
 #include "support/files.h"
 #include "syntax/parser.h"
 #include "syntax/token.h"
+#include "syntax/tree_arena.h"
 
 // Live heap bytes, counted by replacing the global allocation functions.
 namespace {
@@ -72,11 +73,15 @@ int main(int argc, char** argv) {
     // Large token lists bypass the heap (see platform/large_buffer.h), so their size
     // is taken from the list itself.
     const std::size_t tokenBytes = compiler::lex(source).capacity() * sizeof(compiler::Token);
-    const std::size_t before = liveBytes;
     std::size_t treeBytes = 0;
     {
+        // A fresh arena, so that every block the tree takes is counted.
+        compiler::TreeArena arena;
+        const compiler::TreeArenaScope scope(arena);
+        const std::size_t before = liveBytes;
         const compiler::Node tree = compiler::Parse(source);
         treeBytes = liveBytes - before;
+        static_cast<void>(tree.Children.size());
     }
 
     const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "syntax/parser.h"
 #include "syntax/source.h"
@@ -16,6 +18,14 @@ inline compiler::Source sourceFromText(const std::string& path, const std::strin
     source.Body = text;
     source.Tree = compiler::Parse(text);
     return source;
+}
+
+// Several sources in one list (sources move: their trees are not copied).
+template <typename... Sources>
+std::vector<compiler::Source> sourceList(Sources&&... sources) {
+    std::vector<compiler::Source> list;
+    (list.push_back(std::forward<Sources>(sources)), ...);
+    return list;
 }
 
 }  // namespace testing_support

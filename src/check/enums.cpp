@@ -28,18 +28,18 @@ bool isReservedTypeName(std::string_view name) {
 void collect(const Source& source, EnumTable& table) {
     for (const Node& node : source.Tree.Children) {
         if (node.Kind != NodeKind::Enum) continue;
-        if (table.count(node.Value) != 0 || node.Children.empty()) {
+        if (table.count(node.Value.str()) != 0 || node.Children.empty()) {
             enumError(source, node, "enum vazio ou duplicado");
         }
         if (isReservedTypeName(node.Value)) enumError(source, node, "nome reservado");
         std::map<std::string, int> variants;
         int number = 0;
         for (const Node& variant : node.Children) {
-            if (!variants.emplace(variant.Value, number++).second) {
+            if (!variants.emplace(variant.Value.str(), number++).second) {
                 enumError(source, variant, "variante duplicada");
             }
         }
-        table[node.Value] = std::move(variants);
+        table[node.Value.str()] = std::move(variants);
     }
 }
 
@@ -106,9 +106,9 @@ private:
 
     // Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
     void rewrite(Node& member) {
-        const std::string enumName = member.Children.front().Value;
+        const std::string enumName = member.Children.front().Value.str();
         const auto& variants = table_.at(enumName);
-        const auto variant = variants.find(member.Value);
+        const auto variant = variants.find(member.Value.str());
         if (variant == variants.end()) enumError(source_, member, "variante inexistente");
         member.Kind = NodeKind::EnumValue;
         member.Value = enumName;

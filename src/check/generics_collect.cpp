@@ -21,7 +21,7 @@ std::vector<RequiredMethod> requiredMethods(const Source& source, const Node& in
     std::vector<RequiredMethod> methods;
     std::set<std::string> seen;
     for (const Node& signature : interface.Children) {
-        if (!seen.insert(signature.Value).second) {
+        if (!seen.insert(signature.Value.str()).second) {
             fail(source, signature.Line, "método duplicado na interface");
         }
         for (const Node& part : signature.Children) {
@@ -30,7 +30,7 @@ std::vector<RequiredMethod> requiredMethods(const Source& source, const Node& in
                                 isInterfaceTypeName(part.Children.front().Value);
             if (!scalar) fail(source, part.Line, "assinatura de interface requer tipo escalar");
         }
-        methods.push_back({signature.Value, signatureKey(signature)});
+        methods.push_back({signature.Value.str(), signatureKey(signature)});
     }
     return methods;
 }
@@ -57,12 +57,12 @@ Definition defineGeneric(const Source& source, std::size_t position, Node& fn, c
     if (isScalarTypeName(generic.Value)) fail(source, fn.Line, "parâmetro de tipo reservado");
     std::string constraint;
     if (!generic.Children.empty()) {
-        constraint = generic.Children.front().Value;
+        constraint = generic.Children.front().Value.str();
         if (tables.interfaces.count(qualified(source.Module, constraint)) == 0) {
             fail(source, fn.Line, "interface desconhecida: " + constraint);
         }
     }
-    Definition definition{position, Node(), generic.Value, std::move(constraint)};
+    Definition definition{position, Node(), generic.Value.str(), std::move(constraint)};
     definition.node = std::move(fn);
     return definition;
 }
@@ -88,8 +88,8 @@ void collectInterfacesAndRecords(const std::vector<Source>& sources, Tables& tab
 void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
     for (std::size_t position = 0; position < sources.size(); ++position) {
         const Source& source = sources[position];
-        std::vector<Node>& statements = sources[position].Tree.Children;
-        std::vector<Node> kept;
+        NodeList& statements = sources[position].Tree.Children;
+        NodeList kept;
         kept.reserve(statements.size());
         for (Node& statement : statements) {
             const std::string key = qualified(source.Module, declaredName(statement));

@@ -86,7 +86,7 @@ private:
     // appended to the same tree cannot move it, and put back afterwards.
     void runTask(Task task) {
         current_ = task.source;
-        std::vector<Node>& statements = sources_[task.source].Tree.Children;
+        NodeList& statements = sources_[task.source].Tree.Children;
         Node statement = std::move(statements[task.statement]);
         struct PutBack {
             std::vector<Source>& sources;
@@ -124,7 +124,7 @@ private:
     void rewriteOptionType(Node& type) {
         const Node& argument = type.Children.front();
         if (!argument.Children.empty()) fail(source(), type.Line, "tipo composto não suportado");
-        type.Value = instantiateRecord(type.Value, argument.Value, type.Line);
+        type.Value = instantiateRecord(type.Value.str(), argument.Value.str(), type.Line);
         type.Children.clear();
     }
 
@@ -156,7 +156,7 @@ private:
         return true;
     }
 
-    bool isGenericName(const std::string& name) const { return tables_.genericNames.count(name) > 0; }
+    bool isGenericName(std::string_view name) const { return tables_.genericNames.count(std::string(name)) > 0; }
 
     void rewriteCall(Node& call) {
         if (call.Children.empty()) return;
@@ -169,7 +169,7 @@ private:
             callee.Children[0].Kind != NodeKind::Name) {
             return;
         }
-        const std::string function = callee.Children[0].Value;
+        const std::string function = callee.Children[0].Value.str();
         const auto definition =
             isGenericName(function) ? tables_.definitions.find(key(function)) : tables_.definitions.end();
         if (definition != tables_.definitions.end()) {
@@ -184,14 +184,14 @@ private:
         if (argument.Kind != NodeKind::Name || !isScalarTypeName(argument.Value)) {
             fail(source(), call.Line, "constructor requer argumento de tipo escalar explícito");
         }
-        const std::string scalar = argument.Value;
+        const std::string scalar = argument.Value.str();
         const bool option = constructor == "Some" || constructor == "None";
         const std::string record = instantiateRecord(option ? "Option" : "Result", scalar, call.Line);
         const std::size_t wanted = constructor == "None" ? 0 : 1;
         if (call.Children.size() - 1 != wanted) fail(source(), call.Line, "quantidade de argumentos inválida");
 
         const int line = call.Line;
-        std::vector<Node> children;
+        NodeList children;
         children.push_back(Node(NodeKind::Name, record, line));
         const bool success = constructor == "Some" || constructor == "Ok";
         children.push_back(literal(success ? "true" : "false", line));
@@ -216,13 +216,13 @@ private:
         if (!definition.constraint.empty() && !(isRecord && implements(record->second, definition.constraint))) {
             fail(source(), call.Line, "tipo não satisfaz interface " + definition.constraint);
         }
-        const std::string typeArgument = argument.Value;
+        const std::string typeArgument = argument.Value.str();
         const std::string name = "__vr_generic_" + function + "_" + typeArgument;
         if (claim(key(name), "fn " + function + " " + typeArgument, call.Line, "colisão de nome especializado")) {
             Node copy = substitute(definition.node, definition.param, typeArgument);
             copy.Value = name;
             copy.Children.erase(copy.Children.begin());
-            std::vector<Node>& declaring = sources_[definition.source].Tree.Children;
+            NodeList& declaring = sources_[definition.source].Tree.Children;
             declaring.push_back(std::move(copy));
             tasks_.push_back({definition.source, declaring.size() - 1});
         }

@@ -28,7 +28,7 @@ bool isScalarTypeName(std::string_view name) {
 }
 
 std::string typeKey(const Node& type) {
-    std::string key = type.Value == "float64" ? std::string("float") : type.Value;
+    std::string key = type.Value == "float64" ? std::string("float") : type.Value.str();
     for (const Node& child : type.Children) {
         key += '[';
         key += typeKey(child);

@@ -12,8 +12,8 @@ std::map<std::string, ModuleSymbols> collectModuleSymbols(const std::vector<Sour
         for (const Node& node : source.Tree.Children) {
             const bool isRecord = node.Kind == NodeKind::Struct || node.Kind == NodeKind::Class;
             if (isRecord) {
-                module.records.insert(node.Value);
-                for (const Node& member : node.Children) module.members.insert(member.Value);
+                module.records.insert(node.Value.str());
+                for (const Node& member : node.Children) module.members.insert(member.Value.str());
             }
             if (!isRecord && node.Kind != NodeKind::Fn && node.Kind != NodeKind::Const &&
                 node.Kind != NodeKind::Enum) {

@@ -35,7 +35,7 @@ private:
     std::string assemble(std::vector<std::string>& importLines) const;
 
     // Statements and expressions (go_emitter.cpp).
-    void genJoined(const std::vector<Node>& nodes, std::size_t from, std::size_t to, std::string_view separator);
+    void genJoined(const NodeList& nodes, std::size_t from, std::size_t to, std::string_view separator);
     void genName(const std::string& name);
     void genLet(const Node& node);
     void genCall(const Node& node);

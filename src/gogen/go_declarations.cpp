@@ -28,7 +28,7 @@ void appendUpperFirst(std::string& out, std::string_view name) {
 // A method is written as a function with a capitalised name and the pointer receiver
 // `self`; `receiver` is empty for a plain function.
 void emitter::genFunction(const Node& node, std::string_view receiver) {
-    const std::vector<Node>& children = node.Children;
+    const NodeList& children = node.Children;
     out_ += "func ";
     std::string_view name = node.Value;
     if (!receiver.empty()) {

@@ -7,7 +7,7 @@
 namespace compiler {
 
 void emitter::gen(const Node& node) {
-    const std::vector<Node>& children = node.Children;
+    const NodeList& children = node.Children;
     switch (node.Kind) {
         case NodeKind::Fn:
             genFunction(node, {});
@@ -99,7 +99,7 @@ void emitter::gen(const Node& node) {
             }
             return;
         case NodeKind::Name:
-            genName(node.Value);
+            genName(node.Value.str());
             return;
         case NodeKind::Unary:
             out_ += '(';
@@ -152,7 +152,7 @@ void emitter::gen(const Node& node) {
     }
 }
 
-void emitter::genJoined(const std::vector<Node>& nodes, std::size_t from, std::size_t to,
+void emitter::genJoined(const NodeList& nodes, std::size_t from, std::size_t to,
                         std::string_view separator) {
     for (std::size_t i = from; i < to; ++i) {
         if (i > from) out_ += separator;
@@ -196,7 +196,7 @@ void emitter::genLet(const Node& node) {
 }
 
 void emitter::genCall(const Node& node) {
-    const std::vector<Node>& children = node.Children;
+    const NodeList& children = node.Children;
     const Node& callee = children[0];
     const std::size_t mark = out_.size();
     gen(callee);
@@ -230,9 +230,9 @@ void emitter::genCall(const Node& node) {
 
 void emitter::genMember(const Node& node) {
     const Node& object = node.Children[0];
-    const std::string& member = node.Value;
+    const std::string member = node.Value.str();
     if (object.Kind == NodeKind::Name) {
-        const auto alias = imports_.find(object.Value);
+        const auto alias = imports_.find(object.Value.str());
         if (alias != imports_.end()) {
             const auto goName = alias->second->find(member);
             if (goName == alias->second->end()) fail(node, object.Value + "." + member + " não é exportado");

@@ -45,7 +45,7 @@ std::string_view builtinType(std::string_view name) noexcept {
 
 std::string_view literalType(const Node& node) noexcept {
     if (node.Kind != NodeKind::Literal) return {};
-    const std::string& value = node.Value;
+    const std::string_view value = node.Value;
     if (!value.empty() && value[0] == '"') return "string";
     if (value == "true" || value == "false") return "bool";
     if (value.find('.') != std::string::npos) return "float64";
@@ -54,7 +54,7 @@ std::string_view literalType(const Node& node) noexcept {
 }
 
 void emitter::genType(const Node& node) {
-    const std::string& name = node.Value;
+    const std::string name = node.Value.str();
     if (enums_.count(name) > 0) {
         out_ += name;
         return;
@@ -125,7 +125,7 @@ void emitter::genArrayDeclaration(const Node& node, const std::string& type, con
 
 // A list literal takes its Go element type from its literals, which must all agree.
 void emitter::genList(const Node& node) {
-    const std::vector<Node>& items = node.Children;
+    const NodeList& items = node.Children;
     if (items.empty()) fail(node, "lista vazia não suportada; informe valores");
     std::string_view element;
     for (const Node& item : items) {

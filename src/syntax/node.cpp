@@ -17,6 +17,13 @@ std::string_view kindName(NodeKind kind) noexcept {
     return names[static_cast<std::size_t>(kind)];
 }
 
+Node Node::clone() const {
+    Node copy(Kind, Value, Line);
+    copy.Children.reserve(Children.size());
+    for (const Node& child : Children) copy.Children.push_back(child.clone());
+    return copy;
+}
+
 namespace {
 
 void writeNode(support::JsonWriter& json, const Node& node) {

@@ -127,13 +127,17 @@ private:
     // growing a vector of its own one child at a time.
     std::vector<Node> pending_;
 
-    std::vector<Node> takeFrom(std::size_t mark) {
-        std::vector<Node> children;
+    NodeList takeFrom(std::size_t mark) {
+        NodeList children;
         children.reserve(pending_.size() - mark);
         for (std::size_t i = mark; i < pending_.size(); ++i) children.push_back(std::move(pending_[i]));
         pending_.resize(mark);
         return children;
     }
+
+    // Token texts are slices of the source copy in the tree arena, so nodes keep them
+    // without copying.
+    static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
 
     const Token& cur() const { return tokens_[pos_]; }
     std::string_view text() const { return tokens_[pos_].Text; }
@@ -168,11 +172,11 @@ private:
         advance();
     }
 
-    std::string ident() {
+    Text ident() {
         const std::string_view t = text();
         if (!startsIdentifier(t) || isKeyword(t)) err("esperado identificador");
         advance();
-        return std::string(t);
+        return kept(t);
     }
 
     void boundary() const {
@@ -246,8 +250,8 @@ private:
         Node target = expr(0);
         for (std::string_view op : {"=", "+=", "-=", "*=", "/="}) {
             if (!is(op)) continue;
+            Node node(NodeKind::Assign, kept(text()), line);
             advance();
-            Node node(NodeKind::Assign, std::string(op), line);
             node.Children.reserve(2);
             node.Children.push_back(std::move(target));
             node.Children.push_back(expr(0));
@@ -277,8 +281,8 @@ private:
     // Members are separated by commas, newlines or ";".
     Node enumDecl(int line) {
         return bracedDeclaration(NodeKind::Enum, line, [this](Node& node) {
-            std::string name = ident();
-            node.Children.emplace_back(NodeKind::Variant, std::move(name), cur().Line);
+            const Text name = ident();
+            node.Children.emplace_back(NodeKind::Variant, name, cur().Line);
             if (is(",")) {
                 advance();
             } else {
@@ -290,8 +294,8 @@ private:
     Node interfaceDecl(int line) {
         return bracedDeclaration(NodeKind::Interface, line, [this, line](Node& node) {
             need("fn");
-            std::string name = ident();
-            Node signature(NodeKind::Signature, std::move(name), cur().Line);
+            const Text name = ident();
+            Node signature(NodeKind::Signature, name, cur().Line);
             parameters(signature, line);
             if (is("->")) {
                 advance();
@@ -317,15 +321,16 @@ private:
     }
 
     Node function(int line) {
-        std::string prefix;
+        bool isPublic = false;
         if (is("pub")) {
             advance();
             need("fn");
-            prefix = "pub ";
+            isPublic = true;
         } else {
             advance();
         }
-        Node node(NodeKind::Fn, prefix + ident(), line);
+        const Text name = ident();
+        Node node(NodeKind::Fn, isPublic ? Text("pub " + name) : name, line);
         if (is("[")) {
             advance();
             Node generic(NodeKind::Generic, ident(), line);
@@ -421,13 +426,12 @@ private:
             node.Children.push_back(typ());
             return node;
         }
-        std::string name = ident();
+        Text name = ident();
         if (is(".")) {
             advance();
-            name += '.';
-            name += ident();
+            name = name + "." + ident();
         }
-        Node node(NodeKind::Type, std::move(name), line);
+        Node node(NodeKind::Type, name, line);
         if ((node.Value == "Option" || node.Value == "Result") && is("[")) {
             advance();
             node.Children.push_back(typ());
@@ -475,7 +479,7 @@ private:
                 left = std::move(index);
             } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
                 deepen();
-                Node binary(NodeKind::Binary, std::string(text()), line);
+                Node binary(NodeKind::Binary, kept(text()), line);
                 binary.Children.reserve(2);
                 advance();
                 binary.Children.push_back(std::move(left));
@@ -491,7 +495,7 @@ private:
         const std::string_view t = text();
         if (t == "f" && !ahead(1).empty() && ahead(1)[0] == '"') {
             advance();
-            Node node(NodeKind::Interpolation, std::string(text()), line);
+            Node node(NodeKind::Interpolation, kept(text()), line);
             advance();
             return node;
         }
@@ -505,13 +509,13 @@ private:
         if (t == "[") return listLiteral(line);
         if (t == "!" || t == "-") {
             advance();
-            Node node(NodeKind::Unary, std::string(t), line);
+            Node node(NodeKind::Unary, kept(t), line);
             node.Children.push_back(expr(7));
             return node;
         }
         if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
             advance();
-            return Node(NodeKind::Literal, std::string(t), line);
+            return Node(NodeKind::Literal, kept(t), line);
         }
         return Node(NodeKind::Name, ident(), line);
     }
@@ -563,7 +567,8 @@ private:
 }  // namespace
 
 Node Parse(std::string_view text) {
-    return parser(lex(text)).program();
+    // Node texts are slices of this copy, which lives as long as the tree.
+    return parser(lex(treeArena().copy(text))).program();
 }
 
 }  // namespace compiler

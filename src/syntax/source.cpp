@@ -86,7 +86,7 @@ Source Read(const std::string& path, std::string_view expected) {
     }
     for (const Node& node : source.Tree.Children) {
         if (node.Kind != NodeKind::Fn || !support::hasPrefix(node.Value, "pub ")) continue;
-        const std::string name = node.Value.substr(4);
+        const std::string name(node.Value.substr(4));
         source.Exports[name] = exportedName(name);
     }
     return source;

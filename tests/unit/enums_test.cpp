@@ -18,17 +18,16 @@ std::string prepared(std::vector<compiler::Source>& sources) {
 }
 
 std::string prepared(const std::string& text) {
-    std::vector<compiler::Source> sources = {sourceFromText("m.vel", "main", text)};
+    std::vector<compiler::Source> sources = testing_support::sourceList(sourceFromText("m.vel", "main", text));
     return prepared(sources);
 }
 
 TEST(Enums, NumbersVariantsAndRewritesReferences) {
-    std::vector<compiler::Source> sources = {
+    std::vector<compiler::Source> sources = testing_support::sourceList(
         sourceFromText("main.vel", "main", "enum Cor { A, B, C }\nfn f() {\n    let c = Cor.C\n    g(Cor.A, x.Cor.B)\n}\n"),
         sourceFromText("a.vel", "loja", "enum Cor {\n    Z\n}\n"),
         sourceFromText("b.vel", "loja", "fn f() { print(Cor.Z) }\n"),
-        sourceFromText("c.vel", "vazio", "fn f() { print(Cor.Z) }\n"),
-    };
+        sourceFromText("c.vel", "vazio", "fn f() { print(Cor.Z) }\n"));
     ASSERT_EQ(prepared(sources), "ok");
     const std::map<std::string, std::map<std::string, int>> mainEnums = {{"Cor", {{"A", 0}, {"B", 1}, {"C", 2}}}};
     EXPECT_EQ(sources[0].Enums, mainEnums);
@@ -79,15 +78,13 @@ TEST(Enums, Errors) {
 }
 
 TEST(Enums, ModulesHaveTablesOfTheirOwn) {
-    std::vector<compiler::Source> twoFiles = {
+    std::vector<compiler::Source> twoFiles = testing_support::sourceList(
         sourceFromText("a.vel", "loja", "enum Cor { A }\n"),
-        sourceFromText("b.vel", "loja", "\nenum Cor { B }\n"),
-    };
+        sourceFromText("b.vel", "loja", "\nenum Cor { B }\n"));
     EXPECT_EQ(prepared(twoFiles), "b.vel:2: E003 enum: enum vazio ou duplicado");
-    std::vector<compiler::Source> twoModules = {
+    std::vector<compiler::Source> twoModules = testing_support::sourceList(
         sourceFromText("a.vel", "loja", "enum Cor { A }\n"),
-        sourceFromText("b.vel", "caixa", "enum Cor { B }\n"),
-    };
+        sourceFromText("b.vel", "caixa", "enum Cor { B }\n"));
     EXPECT_EQ(prepared(twoModules), "ok");
 }
 

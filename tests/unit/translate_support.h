@@ -54,8 +54,8 @@ private:
             compiler::ModuleSymbols& module = symbols_[source.Module];
             for (const compiler::Node& node : source.Tree.Children) {
                 if (node.Kind != compiler::NodeKind::Struct && node.Kind != compiler::NodeKind::Class) continue;
-                module.records.insert(node.Value);
-                for (const compiler::Node& member : node.Children) module.members.insert(member.Value);
+                module.records.insert(node.Value.str());
+                for (const compiler::Node& member : node.Children) module.members.insert(member.Value.str());
             }
         }
     }
@@ -85,7 +85,7 @@ private:
             source.Imports = input.imports;
             for (const compiler::Node& node : source.Tree.Children) {
                 if (node.Kind == compiler::NodeKind::Fn && node.Value.rfind("pub ", 0) == 0) {
-                    const std::string name = node.Value.substr(4);
+                    const std::string name(node.Value.substr(4));
                     source.Exports[name] = compiler::exportedName(name);
                 }
             }

@@ -12,8 +12,10 @@ using testing_support::sourceFromText;
 // Validates `text` as the only file of module main, with the given imports.
 std::string validated(const std::string& text, const std::vector<std::string>& imports = {}) {
     try {
-        const compiler::Source source = sourceFromText("m.vel", "main", text);
-        const auto modules = compiler::collectModuleSymbols({source});
+        std::vector<compiler::Source> sources;
+        sources.push_back(sourceFromText("m.vel", "main", text));
+        const compiler::Source& source = sources[0];
+        const auto modules = compiler::collectModuleSymbols(sources);
         compiler::validate(source.Tree, source.Path, modules.at("main").symbols, imports);
     } catch (const support::Error& e) {
         return std::string(e.text());
@@ -103,21 +105,19 @@ TEST(Validate, AssignmentsAndLoops) {
 }
 
 TEST(ModuleSymbols, CollectsAcrossFilesAndRejectsDuplicates) {
-    const std::vector<compiler::Source> sources = {
+    const std::vector<compiler::Source> sources = testing_support::sourceList(
         sourceFromText("a.vel", "shop", "pub fn total() {}\nclass Item {\n    preço: float\n    fn ver() {}\n}\n"),
         sourceFromText("b.vel", "shop", "enum Cor { A }\nconst k = 1\nlet x = 1\n"),
-        sourceFromText("main.vel", "main", "fn total() {}\n"),
-    };
+        sourceFromText("main.vel", "main", "fn total() {}\n"));
     const auto modules = compiler::collectModuleSymbols(sources);
     EXPECT_EQ(modules.at("shop").symbols, (compiler::NameSet{"Cor", "Item", "k", "total"}));
     EXPECT_EQ(modules.at("shop").records, (compiler::NameSet{"Item"}));
     EXPECT_EQ(modules.at("shop").members, (compiler::NameSet{"preço", "ver"}));
     EXPECT_EQ(modules.at("main").symbols, (compiler::NameSet{"total"}));
 
-    const std::vector<compiler::Source> clash = {
+    const std::vector<compiler::Source> clash = testing_support::sourceList(
         sourceFromText("a.vel", "shop", "struct Item { x: int }\n"),
-        sourceFromText("b.vel", "shop", "\n\npub fn Item() {}\n"),
-    };
+        sourceFromText("b.vel", "shop", "\n\npub fn Item() {}\n"));
     try {
         compiler::collectModuleSymbols(clash);
         FAIL() << "no error";

@@ -1,0 +1,52 @@
+#include "syntax/tree_arena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace compiler {
+namespace {
+
+constexpr std::size_t kLargestBlock = std::size_t{8} << 20;
+
+thread_local TreeArena threadArena;
+thread_local TreeArena* currentArena = nullptr;
+
+}  // namespace
+
+TreeArena::~TreeArena() {
+    for (void* block : blocks_) ::operator delete(block);
+}
+
+void* TreeArena::grow(std::size_t bytes) {
+    // A request larger than a quarter block gets a block of its own, so the rest of
+    // the current block stays in use.
+    if (bytes > nextBlock_ / 4) {
+        void* own = ::operator new(bytes);
+        blocks_.push_back(own);
+        reserved_ += bytes;
+        return own;
+    }
+    char* block = static_cast<char*>(::operator new(nextBlock_));
+    blocks_.push_back(block);
+    reserved_ += nextBlock_;
+    next_ = block + bytes;
+    end_ = block + nextBlock_;
+    nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+    return block;
+}
+
+std::string_view TreeArena::copy(std::string_view text) {
+    if (text.empty()) return {};
+    char* kept = static_cast<char*>(allocate(text.size()));
+    std::memcpy(kept, text.data(), text.size());
+    return {kept, text.size()};
+}
+
+TreeArena& treeArena() noexcept { return currentArena != nullptr ? *currentArena : threadArena; }
+
+TreeArenaScope::TreeArenaScope(TreeArena& arena) noexcept : previous_(currentArena) { currentArena = &arena; }
+
+TreeArenaScope::~TreeArenaScope() { currentArena = previous_; }
+
+}  // namespace compiler
