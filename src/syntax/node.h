@@ -131,7 +131,7 @@ public:
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
     void push_back(Element&& element) {
-        if (size_ == capacity_) reserve(capacity_ == 0 ? 2 : std::size_t{capacity_} * 2);
+        if (size_ == capacity_) reserve(capacity_ == 0 ? 1 : std::size_t{capacity_} * 2);
         new (data_ + size_) Element(std::move(element));
         ++size_;
     }

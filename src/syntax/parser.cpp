@@ -262,27 +262,30 @@ private:
         return node;
     }
 
-    // `keyword Name { members }`; readMember reads one member at the current token.
+    // `keyword Name { members }`; readMember reads one member at the current token
+    // and adds it to pending_.
     template <typename ReadMember>
     Node bracedDeclaration(NodeKind kind, int line, ReadMember readMember) {
         advance();
         Node node(kind, ident(), line);
         need("{");
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
             if (is("}")) {
                 need("}");
+                node.Children = takeFrom(mark);
                 return node;
             }
-            readMember(node);
+            readMember();
         }
     }
 
     // Members are separated by commas, newlines or ";".
     Node enumDecl(int line) {
-        return bracedDeclaration(NodeKind::Enum, line, [this](Node& node) {
+        return bracedDeclaration(NodeKind::Enum, line, [this]() {
             const Text name = ident();
-            node.Children.emplace_back(NodeKind::Variant, name, cur().Line);
+            pending_.emplace_back(NodeKind::Variant, name, cur().Line);
             if (is(",")) {
                 advance();
             } else {
@@ -292,16 +295,18 @@ private:
     }
 
     Node interfaceDecl(int line) {
-        return bracedDeclaration(NodeKind::Interface, line, [this, line](Node& node) {
+        return bracedDeclaration(NodeKind::Interface, line, [this, line]() {
             need("fn");
             const Text name = ident();
             Node signature(NodeKind::Signature, name, cur().Line);
-            parameters(signature, line);
+            const std::size_t mark = pending_.size();
+            parameters(line);
             if (is("->")) {
                 advance();
-                signature.Children.push_back(resultOf(line));
+                pending_.push_back(resultOf(line));
             }
-            node.Children.push_back(std::move(signature));
+            signature.Children = takeFrom(mark);
+            pending_.push_back(std::move(signature));
             boundary();
         });
     }
@@ -310,13 +315,14 @@ private:
         const level nested(*this);  // an else-if chain nests through here alone
         advance();
         Node node(NodeKind::If, "", line);
-        node.Children.reserve(3);
-        node.Children.push_back(expr(0));
-        node.Children.push_back(block());
+        const std::size_t mark = pending_.size();
+        pending_.push_back(expr(0));
+        pending_.push_back(block());
         if (is("else")) {
             advance();
-            node.Children.push_back(is("if") ? stmt() : block());
+            pending_.push_back(is("if") ? stmt() : block());
         }
+        node.Children = takeFrom(mark);
         return node;
     }
 
@@ -331,6 +337,7 @@ private:
         }
         const Text name = ident();
         Node node(NodeKind::Fn, isPublic ? Text("pub " + name) : name, line);
+        const std::size_t mark = pending_.size();
         if (is("[")) {
             advance();
             Node generic(NodeKind::Generic, ident(), line);
@@ -339,14 +346,15 @@ private:
                 generic.Children.emplace_back(NodeKind::Constraint, ident(), line);
             }
             need("]");
-            node.Children.push_back(std::move(generic));
+            pending_.push_back(std::move(generic));
         }
-        parameters(node, line);
+        parameters(line);
         if (is("->")) {
             advance();
-            node.Children.push_back(resultOf(line));
+            pending_.push_back(resultOf(line));
         }
-        node.Children.push_back(block());
+        pending_.push_back(block());
+        node.Children = takeFrom(mark);
         return node;
     }
 
@@ -357,7 +365,8 @@ private:
     }
 
     // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma accepted.
-    void parameters(Node& owner, int line) {
+    // The parameters go to pending_.
+    void parameters(int line) {
         need("(");
         for (;;) {
             skip();
@@ -365,7 +374,7 @@ private:
             Node param(NodeKind::Param, ident(), line);
             need(":");
             param.Children.push_back(typ());
-            owner.Children.push_back(std::move(param));
+            pending_.push_back(std::move(param));
             skip();
             if (!is(",")) break;
             advance();
@@ -377,23 +386,25 @@ private:
         advance();
         Node node(isClass ? NodeKind::Class : NodeKind::Struct, ident(), line);
         need("{");
+        const std::size_t mark = pending_.size();
         for (;;) {
             skip();
             if (is("}")) break;
             if (isClass && is("fn")) {
                 Node method = stmt();
                 method.Kind = NodeKind::Method;
-                node.Children.push_back(std::move(method));
+                pending_.push_back(std::move(method));
             } else {
                 const int fieldLine = cur().Line;
                 Node field(NodeKind::Field, ident(), fieldLine);
                 need(":");
                 field.Children.push_back(typ());
-                node.Children.push_back(std::move(field));
+                pending_.push_back(std::move(field));
             }
             boundary();
         }
         advance();
+        node.Children = takeFrom(mark);
         return node;
     }
 
@@ -568,7 +579,9 @@ private:
 
 Node Parse(std::string_view text) {
     // Node texts are slices of this copy, which lives as long as the tree.
-    return parser(lex(treeArena().copy(text))).program();
+    return ParseKept(Text(text));
 }
+
+Node ParseKept(Text text) { return parser(lex(text)).program(); }
 
 }  // namespace compiler

@@ -41,46 +41,59 @@ std::string exportedName(std::string_view name) {
 }
 
 Source Read(const std::string& path, std::string_view expected) {
-    const std::string file = support::readRegularFile(path);
-    std::string_view content = file;
-    if (content.size() >= 3 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-
     Source source;
     source.Path = path;
     source.Module = "main";
-    const std::string text = withUnixLineEnds(content);
-    source.Body.reserve(text.size());
-
-    // Header lines are left empty in Body, so every line keeps its number.
-    bool codeSeen = false;
     bool moduleSeen = false;
-    std::size_t number = 0;
-    for (std::string_view line : support::split(text, '\n')) {
-        if (number++ > 0) source.Body += '\n';
-        const std::string_view key = support::trimSpace(line.substr(0, line.find("//")));
-        if (key.empty()) {
-            // Blank lines and comments are neither code nor headers.
-        } else if (const auto name = matchModuleHeader(key)) {
-            if (codeSeen || moduleSeen || *name != expected) {
-                failAtLine(path, number, "módulo esperado: " + std::string(expected));
-            }
-            moduleSeen = true;
-            continue;
-        } else if (const auto imported = matchImportLine(key)) {
-            if (codeSeen) failAtLine(path, number, "importações devem vir antes do código");
-            source.Imports.emplace_back(*imported);
-            continue;
-        } else {
-            codeSeen = true;
+    {
+        const std::string file = support::readRegularFile(path);
+        std::string_view content = file;
+        if (content.size() >= 3 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+        std::string normalized;
+        if (content.find("\r\n") != std::string_view::npos) {
+            normalized = withUnixLineEnds(content);
+            content = normalized;
         }
-        source.Body += line;
+
+        // Body goes straight into the tree arena, where the tree's texts will point;
+        // it is never longer than the text. Header lines are left empty in Body, so
+        // every line keeps its number.
+        char* const body = static_cast<char*>(treeArena().allocate(content.size() + 1));
+        std::size_t bodySize = 0;
+        const auto append = [&](std::string_view piece) {
+            piece.copy(body + bodySize, piece.size());
+            bodySize += piece.size();
+        };
+        bool codeSeen = false;
+        std::size_t number = 0;
+        for (std::string_view line : support::split(content, '\n')) {
+            if (number++ > 0) append("\n");
+            const std::string_view key = support::trimSpace(line.substr(0, line.find("//")));
+            if (key.empty()) {
+                // Blank lines and comments are neither code nor headers.
+            } else if (const auto name = matchModuleHeader(key)) {
+                if (codeSeen || moduleSeen || *name != expected) {
+                    failAtLine(path, number, "módulo esperado: " + std::string(expected));
+                }
+                moduleSeen = true;
+                continue;
+            } else if (const auto imported = matchImportLine(key)) {
+                if (codeSeen) failAtLine(path, number, "importações devem vir antes do código");
+                source.Imports.emplace_back(*imported);
+                continue;
+            } else {
+                codeSeen = true;
+            }
+            append(line);
+        }
+        source.Body = Text::borrow(std::string_view(body, bodySize));
     }
 
     if (expected != "main" && !moduleSeen) {
         throw support::Error(path + ": declare module " + std::string(expected));
     }
     try {
-        source.Tree = Parse(source.Body);
+        source.Tree = ParseKept(source.Body);
     } catch (const support::Error& e) {
         support::rethrowWithPrefix(path + ":", e);
     }

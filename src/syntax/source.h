@@ -21,7 +21,7 @@ using EnumTable = std::map<std::string, std::map<std::string, int>>;
 struct Source {
     std::string Path;    // as opened
     std::string Module;  // "main" for the entry file, else the key such as "models/user"
-    std::string Body;    // text without byte-order mark, "\n" line ends, header lines blanked
+    Text Body;           // text without byte-order mark, "\n" line ends, header lines blanked
     std::vector<std::string> Imports;            // as written: "http", "app.models.user"
     std::map<std::string, std::string> Exports;  // public function name -> exported name
     Node Tree;                                   // the "program" node of Body

@@ -18,6 +18,19 @@ TreeArena::~TreeArena() {
     for (void* block : blocks_) ::operator delete(block);
 }
 
+namespace {
+
+void poison(void* address, std::size_t size) {
+#ifdef VELORA_ARENA_ASAN
+    ASAN_POISON_MEMORY_REGION(address, size);
+#else
+    static_cast<void>(address);
+    static_cast<void>(size);
+#endif
+}
+
+}  // namespace
+
 void* TreeArena::grow(std::size_t bytes) {
     // A request larger than a quarter block gets a block of its own, so the rest of
     // the current block stays in use.
@@ -32,6 +45,7 @@ void* TreeArena::grow(std::size_t bytes) {
     reserved_ += nextBlock_;
     next_ = block + bytes;
     end_ = block + nextBlock_;
+    poison(next_, static_cast<std::size_t>(end_ - next_));
     nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
     return block;
 }

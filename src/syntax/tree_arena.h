@@ -7,6 +7,22 @@
 #include <string_view>
 #include <vector>
 
+// Under AddressSanitizer the part of a block not handed out yet is poisoned, so that a
+// read or write past the end of the newest array is caught as with the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELORA_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELORA_ARENA_ASAN 1
+#endif
+#endif
+#ifdef VELORA_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#define VELORA_ARENA_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define VELORA_ARENA_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace compiler {
 
 class TreeArena {
@@ -22,6 +38,7 @@ public:
         if (static_cast<std::size_t>(end_ - next_) < bytes) return grow(bytes);
         void* block = next_;
         next_ += bytes;
+        VELORA_ARENA_UNPOISON(block, bytes);
         return block;
     }
 

@@ -13,6 +13,7 @@
 #include "syntax/formatter.h"
 #include "syntax/node.h"
 #include "syntax/parser.h"
+#include "syntax/tree_arena.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ std::optional<std::string> parsedJson(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Trees of one input are dropped with it: the fuzzer runs millions of inputs.
+    compiler::TreeArena arena;
+    const compiler::TreeArenaScope scope(arena);
     const std::optional<std::string> tree = parsedJson(text);
 
     std::string formatted;

@@ -26,6 +26,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "syntax/source.h"
+#include "syntax/tree_arena.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ void generate(const std::string& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<Part> parts = splitParts(std::string_view(reinterpret_cast<const char*>(data), size));
+    // Trees of one input are dropped with it: the fuzzer runs millions of inputs.
+    compiler::TreeArena arena;
+    const compiler::TreeArenaScope scope(arena);
     const support::TempDir project("velora-fuzz-");
     try {
         support::writeFile(support::joinPath(project.path(), "main.vel"), parts.front().text);
