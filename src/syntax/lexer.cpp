@@ -2,6 +2,7 @@
 // ASCII and Unicode tables for everything else.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -27,208 +28,342 @@ enum CharClass : std::uint8_t {
     kNonAscii,
 };
 
-constexpr std::array<std::uint8_t, 256> makeClassTable() {
+// Besides its class (the low three bits), each byte carries flags for the loops that
+// skip runs of bytes. One table serves every lookup, so one register holds its address.
+using ByteFlag = std::uint8_t;
+constexpr ByteFlag kClassBits = 7;
+constexpr ByteFlag kSpaceFlag = 8;        // kSpace
+constexpr ByteFlag kDigitFlag = 16;       // kDigit
+constexpr ByteFlag kNamePartFlag = 32;    // kIdentStart or kDigit
+constexpr ByteFlag kStringStopFlag = 64;  // ends a plain run in a string literal: quote,
+                                          // backslash, line feed (an error) or non-ASCII
+                                          // (counts columns differently)
+
+constexpr std::array<std::uint8_t, 256> makeByteTable() {
     std::array<std::uint8_t, 256> table{};
-    for (int c = 0x80; c < 0x100; ++c) table[c] = kNonAscii;
-    for (char c : std::string_view("\t\v\f\r ")) table[static_cast<unsigned char>(c)] = kSpace;
-    table['\n'] = kNewline;
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdentStart;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdentStart;
-    table['_'] = kIdentStart;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kDigit;
+    for (int c = 0x80; c < 0x100; ++c) table[c] = kNonAscii | kStringStopFlag;
+    for (char c : std::string_view("\t\v\f\r ")) table[static_cast<unsigned char>(c)] = kSpace | kSpaceFlag;
+    table['\n'] = kNewline | kStringStopFlag;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdentStart | kNamePartFlag;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdentStart | kNamePartFlag;
+    table['_'] = kIdentStart | kNamePartFlag;
+    for (int c = '0'; c <= '9'; ++c) table[c] = kDigit | kDigitFlag | kNamePartFlag;
     for (char c : std::string_view("{}()[],:;.+-*/%<>=!&|")) table[static_cast<unsigned char>(c)] = kOperator;
-    table['"'] = kQuote;
+    table['"'] = kQuote | kStringStopFlag;
+    table['\\'] = kStringStopFlag;
     return table;
 }
 
-constexpr auto kClass = makeClassTable();
+constexpr auto kByte = makeByteTable();
 
-bool isTwoCharOperator(char a, char b) {
-    switch (a) {
-        case '=': case '!': case '<': case '>': case '+': case '*': case '/': return b == '=';
-        case '-': return b == '=' || b == '>';
-        case '&': return b == '&';
-        case '|': return b == '|';
-        default: return false;
+inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+
+// Two-character operators and "//": an operator byte and the byte after it pair up
+// when their entries in these tables share a bit.
+enum PairBit : std::uint8_t { kThenEquals = 1, kThenGreater = 2, kThenAmp = 4, kThenBar = 8, kThenSlash = 16 };
+
+constexpr std::array<std::uint8_t, 256> makePairFirstTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (char c : std::string_view("=!<>+*")) table[static_cast<unsigned char>(c)] = kThenEquals;
+    table['/'] = kThenEquals | kThenSlash;
+    table['-'] = kThenEquals | kThenGreater;
+    table['&'] = kThenAmp;
+    table['|'] = kThenBar;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> makePairSecondTable() {
+    std::array<std::uint8_t, 256> table{};
+    table['='] = kThenEquals;
+    table['>'] = kThenGreater;
+    table['&'] = kThenAmp;
+    table['|'] = kThenBar;
+    table['/'] = kThenSlash;
+    return table;
+}
+
+constexpr auto kPairFirst = makePairFirstTable();
+constexpr auto kPairSecond = makePairSecondTable();
+
+bool isOctal(char c) { return c >= '0' && c <= '7'; }
+
+bool hexValue(char c, char32_t& value) {
+    if (c >= '0' && c <= '9') {
+        value = static_cast<char32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+        value = static_cast<char32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+        value = static_cast<char32_t>(c - 'A' + 10);
+    } else {
+        return false;
     }
+    return true;
 }
 
-bool isAsciiIdentPart(unsigned char c) {
-    return kClass[c] == kIdentStart || kClass[c] == kDigit;
-}
-
-// Characters in `text`, an invalid byte counting as one.
-int columnsOf(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return static_cast<int>(support::runeCount(text));
+// Whether the escapes of a literal body (between its quotes, already known to hold
+// no unescaped quote or line feed) are all valid Go escapes: the same verdict as
+// support::unquote, without building the value.
+bool validEscapes(std::string_view body) {
+    std::size_t i = 0;
+    const std::size_t n = body.size();
+    while (i < n) {
+        if (body[i] != '\\') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) return false;
+        const char e = body[i + 1];
+        i += 2;
+        switch (e) {
+            case 'a': case 'b': case 'f': case 'n': case 'r': case 't': case 'v': case '\\': case '"':
+                break;
+            case 'x':
+            case 'u':
+            case 'U': {
+                const std::size_t digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
+                if (n - i < digits) return false;
+                char32_t value = 0;
+                for (std::size_t j = 0; j < digits; ++j) {
+                    char32_t digit;
+                    if (!hexValue(body[i + j], digit)) return false;
+                    value = value << 4 | digit;
+                }
+                i += digits;
+                if (e != 'x' && !support::validRune(value)) return false;
+                break;
+            }
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+                if (n - i < 2 || !isOctal(body[i]) || !isOctal(body[i + 1])) return false;
+                // Three octal digits reach 511; a byte ends at 255.
+                if (e > '3') return false;
+                i += 2;
+                break;
+            }
+            default:
+                return false;  // includes \' and unknown escapes
+        }
     }
-    return static_cast<int>(text.size());
+    return true;
 }
 
-[[noreturn]] void fail(int line, int column, std::string_view message) {
+[[noreturn, gnu::cold]] void fail(int line, int column, std::string_view message) {
     throw Error(std::to_string(line) + ":" + std::to_string(column) + ": E001 " + std::string(message));
 }
 
-// The lexer hands each token to `Sink` (push_back), which keeps it in a list or
-// passes it on.
-template <typename Sink>
-class Lexer {
-public:
-    Lexer(std::string_view text, Sink tokens) : text_(text), tokens_(std::move(tokens)) {}
+[[noreturn, gnu::cold]] void unexpected(int line, int column, char32_t r) {
+    fail(line, column, "caractere inesperado " + support::quoteRune(r));
+}
 
-    Sink take() { return std::move(tokens_); }
+// Keeps the tokens in a list.
+struct ListSink {
+    TokenList& tokens;
+    void put(std::string_view text, int line, int column) const {
+        // With the room test made here, the compiler drops push_back's own growth path,
+        // which needs the token in memory, from the common case.
+        if (tokens.end() != tokens.begin() + tokens.capacity()) [[likely]] {
+            tokens.push_back({text, line, column});
+        } else {
+            grow(text, line, column);
+        }
+    }
+    [[gnu::noinline]] void grow(std::string_view text, int line, int column) const {
+        tokens.push_back({text, line, column});
+    }
+};
+
+// Hands every token on to a function as soon as it is scanned.
+struct EachSink {
+    const std::function<void(const Token&)>& each;
+    void put(std::string_view text, int line, int column) const { each(Token{text, line, column}); }
+};
+
+// Advances past the bytes that have `flag`. Without `kBounded` the loop has no end
+// check: the caller knows a byte without it (a line feed) comes first.
+template <bool kBounded>
+const char* skipWhile(ByteFlag flag, const char* p, const char* end) {
+    while ((!kBounded || p != end) && (kByte[byteAt(p)] & flag) != 0) ++p;
+    return p;
+}
+
+// The column of a byte is its distance from the start of its line plus one. Anything
+// that takes more bytes than columns (a multibyte character, a comment) moves the
+// line start forward by the difference, so only tokens with such characters count them.
+template <typename Sink>
+class Scanner {
+public:
+    Scanner(std::string_view text, Sink sink)
+        : text_(text), begin_(text.data()), end_(text.data() + text.size()), p_(begin_),
+          lineStart_(begin_), sink_(std::move(sink)) {}
 
     void run() {
-        const std::size_t n = text_.size();
-        while (pos_ < n) {
-            const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-            switch (kClass[c]) {
-                case kNewline:
-                    tokens_.push_back({text_.substr(pos_, 1), line_, column_});
-                    ++pos_;
-                    ++line_;
-                    column_ = 1;
-                    break;
-                case kSpace:
-                    ++pos_;
-                    ++column_;
-                    break;
-                case kIdentStart:
-                    identifier(1, true);
-                    break;
-                case kDigit:
-                    number();
-                    break;
-                case kQuote:
-                    stringLiteral();
-                    break;
-                case kOperator:
-                    if (c == '/' && pos_ + 1 < n && text_[pos_ + 1] == '/') {
-                        if (!comment()) return finish();
-                    } else {
-                        operatorToken();
-                    }
-                    break;
-                case kNonAscii:
-                    nonAscii();
-                    break;
-                default:
-                    fail(line_, column_, "caractere inesperado " + support::quoteRune(c));
-            }
-        }
-        finish();
+        // No token runs past a line feed but a string literal, and that one only to
+        // fail, so up to the last line feed the loops over names, digits and spaces
+        // need no end check; the rest of the text is scanned with them.
+        const std::size_t lastNewline = text_.rfind('\n');
+        if (lastNewline != std::string_view::npos) scanUntil<false>(begin_ + lastNewline + 1);
+        scanUntil<true>(end_);
+        sink_.put("<EOF>", line_, static_cast<int>(p_ - lineStart_) + 1);
     }
 
 private:
-    void finish() { tokens_.push_back({"<EOF>", line_, column_}); }
+    // Where a token ends, and how many more bytes than characters it holds.
+    struct Span {
+        const char* end;
+        std::size_t extraBytes;
+    };
 
-    void emit(std::size_t start, int columns) {
-        tokens_.push_back({text_.substr(start, pos_ - start), line_, column_});
-        column_ += columns;
-    }
-
-    // Skips to the next "\n" without consuming it. A comment does not advance the
-    // column. Returns false when the input ends inside the comment.
-    bool comment() {
-        const std::size_t next = text_.find('\n', pos_);
-        if (next == std::string_view::npos) {
-            pos_ = text_.size();
-            return false;
-        }
-        pos_ = next;
-        return true;
-    }
-
-    // The first character, `firstWidth` bytes long, is already known to start a name.
-    void identifier(int firstWidth, bool ascii) {
-        const std::size_t start = pos_;
-        const std::size_t n = text_.size();
-        pos_ += static_cast<std::size_t>(firstWidth);
-        while (pos_ < n) {
-            const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-            if (c < 0x80) {
-                if (!isAsciiIdentPart(c)) break;
-                ++pos_;
-                continue;
-            }
-            const auto [r, width] = support::decodeRune(text_, pos_);
-            if (!support::isLetter(r) && !support::isDecimalDigit(r)) break;
-            ascii = false;
-            pos_ += static_cast<std::size_t>(width);
-        }
-        const std::string_view word = text_.substr(start, pos_ - start);
-        emit(start, ascii ? static_cast<int>(word.size()) : columnsOf(word));
-    }
-
-    void number() {
-        const std::size_t start = pos_;
-        const std::size_t n = text_.size();
-        while (pos_ < n && kClass[static_cast<unsigned char>(text_[pos_])] == kDigit) ++pos_;
-        if (pos_ + 1 < n && text_[pos_] == '.' &&
-            kClass[static_cast<unsigned char>(text_[pos_ + 1])] == kDigit) {
-            pos_ += 2;
-            while (pos_ < n && kClass[static_cast<unsigned char>(text_[pos_])] == kDigit) ++pos_;
-        }
-        emit(start, static_cast<int>(pos_ - start));
-    }
-
-    void stringLiteral() {
-        const std::size_t start = pos_;
-        const std::size_t n = text_.size();
-        bool escaped = false;
-        std::size_t i = pos_ + 1;
+    // The rest of a name from `p` on, where a non-ASCII byte comes before any byte
+    // that ends an ASCII name.
+    [[gnu::noinline]] Span nonAsciiNameEnd(const char* p) const {
+        std::size_t extraBytes = 0;
         for (;;) {
-            if (i >= n || text_[i] == '\n') fail(line_, column_, "texto sem fechamento");
-            const char c = text_[i];
-            if (c == '"') break;
-            if (c == '\\') {
-                escaped = true;
-                i += 2;
-                continue;
-            }
-            ++i;
+            p = skipWhile<true>(kNamePartFlag, p, end_);
+            if (p == end_ || byteAt(p) < 0x80) return {p, extraBytes};
+            const auto [r, width] = support::decodeRune(text_, static_cast<std::size_t>(p - begin_));
+            if (!support::isLetter(r) && !support::isDecimalDigit(r)) return {p, extraBytes};
+            p += width;
+            extraBytes += static_cast<std::size_t>(width - 1);
         }
-        pos_ = i + 1;
-        const std::string_view literal = text_.substr(start, pos_ - start);
+    }
+
+    // Scans the tokens that start before `stop`: with `kBounded` the end of the text,
+    // without it just after a line feed, which ends every run of bytes and every
+    // token that does not fail. The state lives in locals while scanning: stores into
+    // the token list could otherwise alias it.
+    template <bool kBounded>
+    void scanUntil(const char* const stop) {
+        const char* p = p_;
+        const char* lineStart = lineStart_;
+        int line = line_;
+
+        const auto column = [&](const char* at) { return static_cast<int>(at - lineStart) + 1; };
+        const auto emit = [&](const char* start, int col) {
+            sink_.put(std::string_view(start, static_cast<std::size_t>(p - start)), line, col);
+        };
+
+        while (p < stop) {
+            // Most tokens are followed by a space or by indentation: skip it before the
+            // dispatch. Without `kBounded` the line feed before `stop` ends the run.
+            if (*p == ' ') {
+                p = skipWhile<kBounded>(kSpaceFlag, p + 1, stop);
+                if (kBounded && p == stop) break;
+            }
+            const unsigned char c = byteAt(p);
+            const char* const start = p;
+            // The mask keeps the value within the cases, so the jump needs no range check.
+            switch (kByte[c] & kClassBits) {
+                case kSpace:
+                    p = skipWhile<kBounded>(kSpaceFlag, p + 1, stop);
+                    break;
+                case kNewline:
+                    ++p;
+                    emit(start, column(start));
+                    ++line;
+                    lineStart = p;
+                    break;
+                case kIdentStart:
+                    p = skipWhile<kBounded>(kNamePartFlag, p + 1, stop);
+                    if ((!kBounded || p != stop) && byteAt(p) >= 0x80) [[unlikely]] {
+                        const Span name = nonAsciiNameEnd(p);
+                        p = name.end;
+                        emit(start, column(start));
+                        lineStart += name.extraBytes;
+                        break;
+                    }
+                    emit(start, column(start));
+                    break;
+                case kDigit:
+                    p = skipWhile<kBounded>(kDigitFlag, p + 1, stop);
+                    if ((!kBounded || stop - p >= 2) && *p == '.' && (kByte[byteAt(p + 1)] & kDigitFlag) != 0) {
+                        p = skipWhile<kBounded>(kDigitFlag, p + 2, stop);
+                    }
+                    emit(start, column(start));
+                    break;
+                case kQuote: {
+                    const int col = column(p);
+                    const Span literal = stringLiteral(p, line, col);
+                    p = literal.end;
+                    emit(start, col);
+                    lineStart += literal.extraBytes;
+                    break;
+                }
+                case kOperator:
+                    if (!kBounded || stop - p >= 2) {
+                        const unsigned pair = kPairFirst[c] & kPairSecond[byteAt(p + 1)];
+                        if (pair == kThenSlash) {
+                            // A comment runs to the line feed, which stays a token, and
+                            // does not advance the column.
+                            const void* next = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+                            const char* commentEnd = next != nullptr ? static_cast<const char*>(next) : stop;
+                            lineStart += commentEnd - p;
+                            p = commentEnd;
+                            break;
+                        }
+                        if (pair != 0) ++p;
+                    }
+                    ++p;
+                    emit(start, column(start));
+                    break;
+                case kNonAscii: {
+                    const auto [r, width] = support::decodeRune(text_, static_cast<std::size_t>(p - begin_));
+                    const int col = column(p);
+                    p += width;
+                    if (support::isLetter(r)) {
+                        const Span name = nonAsciiNameEnd(p);
+                        p = name.end;
+                        emit(start, col);
+                        lineStart += name.extraBytes;
+                    } else if (!support::isSpace(r)) {
+                        unexpected(line, col, r);
+                    }
+                    lineStart += width - 1;
+                    break;
+                }
+                default:
+                    unexpected(line, column(p), c);
+            }
+        }
+
+        p_ = p;
+        lineStart_ = lineStart;
+        line_ = line;
+    }
+
+    // The string literal that starts at `start`.
+    [[gnu::noinline]] Span stringLiteral(const char* start, int line, int col) const {
+        const char* p = start;
+        bool escaped = false;
+        bool ascii = true;
+        ++p;
+        for (;;) {
+            while (p != end_ && (kByte[byteAt(p)] & kStringStopFlag) == 0) ++p;
+            if (p == end_ || *p == '\n') fail(line, col, "texto sem fechamento");
+            if (*p == '"') break;
+            if (*p == '\\') {
+                // The escaped byte is skipped unseen, a line feed included.
+                if (end_ - p <= 2) fail(line, col, "texto sem fechamento");
+                escaped = true;
+                p += 2;
+            } else {
+                ascii = false;
+                ++p;
+            }
+        }
+        ++p;
+        const std::string_view literal(start, static_cast<std::size_t>(p - start));
         // Without a backslash the literal cannot hold a line feed or a bad escape,
         // so only escaped literals need the full check.
-        if (escaped && !support::unquote(literal)) fail(line_, column_, "texto inválido");
-        emit(start, columnsOf(literal));
-    }
-
-    void operatorToken() {
-        const std::size_t start = pos_;
-        if (pos_ + 1 < text_.size() && isTwoCharOperator(text_[pos_], text_[pos_ + 1])) {
-            pos_ += 2;
-        } else {
-            ++pos_;
-        }
-        emit(start, static_cast<int>(pos_ - start));
-    }
-
-    void nonAscii() {
-        const auto [r, width] = support::decodeRune(text_, pos_);
-        if (support::isLetter(r)) {
-            identifier(width, false);
-        } else if (support::isSpace(r)) {
-            pos_ += static_cast<std::size_t>(width);
-            ++column_;
-        } else {
-            fail(line_, column_, "caractere inesperado " + support::quoteRune(r));
-        }
+        if (escaped && !validEscapes(literal.substr(1, literal.size() - 2))) fail(line, col, "texto inválido");
+        return {p, ascii ? 0 : literal.size() - support::runeCount(literal)};
     }
 
     std::string_view text_;
-    std::size_t pos_ = 0;
+    const char* begin_;
+    const char* end_;
+    const char* p_;
+    const char* lineStart_;
     int line_ = 1;
-    int column_ = 1;
-    Sink tokens_;
-};
-
-// Passes every token on to a function instead of keeping it.
-struct forwarder {
-    const std::function<void(const Token&)>& each;
-    void push_back(const Token& token) const { each(token); }
+    Sink sink_;
 };
 
 }  // namespace
@@ -238,13 +373,12 @@ TokenList lex(std::string_view text) {
     // Sources hold about one token per four bytes; reserving twice that avoids regrowth,
     // and the untouched part of a large list costs no memory.
     tokens.reserve(text.size() / 2 + 16);
-    Lexer<TokenList> lexer(text, std::move(tokens));
-    lexer.run();
-    return lexer.take();
+    Scanner<ListSink>(text, ListSink{tokens}).run();
+    return tokens;
 }
 
 void lexEach(std::string_view text, const std::function<void(const Token&)>& each) {
-    Lexer<forwarder>(text, forwarder{each}).run();
+    Scanner<EachSink>(text, EachSink{each}).run();
 }
 
 }  // namespace compiler
