@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <random>
 
 #include "platform/host.h"
@@ -43,10 +45,16 @@ void writeWhole(const std::string& path, std::string_view data) {
 
 }  // namespace
 
-std::string sha256Hex(std::string_view data) {
+std::string sha256Hex(std::initializer_list<std::string_view> pieces) {
+    // The pieces are hashed as one text without being joined: inputs are whole files.
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    bool ok = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    for (std::string_view piece : pieces) {
+        ok = ok && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
+    }
+    if (!ok || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
         throw support::Error("sha256: falha no cálculo");
     }
     static constexpr char kHex[] = "0123456789abcdef";
@@ -58,6 +66,8 @@ std::string sha256Hex(std::string_view data) {
     }
     return out;
 }
+
+std::string sha256Hex(std::string_view data) { return sha256Hex(std::initializer_list<std::string_view>{data}); }
 
 std::optional<FormatCache> FormatCache::open(const std::string& folder, const std::string& gofmt) {
     // Entries become Go code in the user's programs, so they are taken only from a
@@ -88,9 +98,7 @@ std::optional<FormatCache> FormatCache::forUser(const std::string& gofmt) {
 }
 
 std::string FormatCache::entryPath(std::string_view input) const {
-    std::string keyed = identity_;
-    keyed += input;
-    const std::string key = sha256Hex(keyed);
+    const std::string key = sha256Hex({identity_, input});
     return support::joinPath(support::joinPath(folder_, key.substr(0, 2)), key);
 }
 
@@ -105,13 +113,15 @@ std::optional<std::string> FormatCache::lookup(std::string_view input) const {
     // "<sha256 of the text>\n<text>"
     constexpr std::size_t kDigest = 64;
     if (entry.size() < kDigest + 1 || entry[kDigest] != '\n') return std::nullopt;
-    std::string text = entry.substr(kDigest + 1);
-    if (sha256Hex(text) != std::string_view(entry).substr(0, kDigest)) return std::nullopt;
+    if (sha256Hex(std::string_view(entry).substr(kDigest + 1)) != std::string_view(entry).substr(0, kDigest)) {
+        return std::nullopt;
+    }
+    entry.erase(0, kDigest + 1);  // in place: the text can be as large as the program
     if (const auto at = modifiedAt(path); at && Clock::now() - *at > kRefreshAfter) {
         std::error_code ignored;
         fs::last_write_time(path, Clock::now(), ignored);
     }
-    return text;
+    return entry;
 }
 
 void FormatCache::store(std::string_view input, std::string_view formatted) const {

@@ -9,6 +9,7 @@
 // format as if it were empty.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,5 +45,7 @@ private:
 
 // The SHA-256 of `data` in lower-case hexadecimal.
 std::string sha256Hex(std::string_view data);
+// The digest of the pieces taken as one text.
+std::string sha256Hex(std::initializer_list<std::string_view> pieces);
 
 }  // namespace compiler

@@ -9,6 +9,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "syntax/source.h"
+#include "syntax/tree_arena.h"
 
 namespace compiler {
 namespace {
@@ -30,20 +31,59 @@ void writeLibrary(const std::string& out, std::string_view name) {
     writeLib(out, name, *text);
 }
 
-// Generated Go files still to be formatted, with the sources they came from.
+// Generated Go files still to be formatted, with the paths of the sources they came from.
 struct pendingFiles {
     std::vector<std::string> goFiles;
-    std::vector<const Source*> sources;
+    std::vector<std::string> sourcePaths;
+    bool usesPostgres = false;
 
     // Formats every file in one gofmt run; the first file the formatter rejects, in
     // source order, fails the generation as its own translation would have.
     void format() const {
         const std::vector<std::optional<std::string>> errors = formatGoFiles(goFiles);
         for (std::size_t i = 0; i < errors.size(); ++i) {
-            if (errors[i]) throwCodeGenerationError(sources[i]->Path, Error(*errors[i]));
+            if (errors[i]) throwCodeGenerationError(sourcePaths[i], Error(*errors[i]));
         }
     }
 };
+
+// Reads, checks and translates every source of the program into `out`, unformatted.
+// The syntax trees live in an arena of their own that is gone before the files are
+// formatted, so formatting a large program does not hold its trees as well.
+pendingFiles translateProgram(const std::string& root, const std::string& out, const std::string& target,
+                              const std::string& entry) {
+    TreeArena arena;
+    const TreeArenaScope scope(arena);
+    const ResolvedSources resolved = resolveSources(root, entry);
+    support::writeFile(joinPath(out, "go.mod"), kGoMod);
+    const std::map<std::string, ModuleSymbols> modules = collectModuleSymbols(resolved.sources);
+
+    // An error in a later file must not hide a formatter error in an earlier one, so
+    // the files written so far are formatted before any error is passed on.
+    pendingFiles pending;
+    try {
+        for (std::size_t i = 0; i < resolved.sources.size(); ++i) {
+            platform::throwIfInterrupted();
+            const Source& source = resolved.sources[i];
+            const ModuleSymbols& module = modules.at(source.Module);
+            validate(source.Tree, source.Path, module.symbols, source.Imports);
+            if (checkLibraries(source, target)) pending.usesPostgres = true;
+            const std::string text = translateUnformatted(resolved.exports, module.records, module.members,
+                                                          source.Path, source.Module, source.Imports,
+                                                          source.Tree, source.Enums);
+            const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
+            support::makeDirs(dir);
+            const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");
+            support::writeFile(file, text);
+            pending.goFiles.push_back(file);
+            pending.sourcePaths.push_back(source.Path);
+        }
+    } catch (const Error&) {
+        pending.format();
+        throw;
+    }
+    return pending;
+}
 
 }  // namespace
 
@@ -68,45 +108,15 @@ void writeLib(const std::string& out, std::string_view name, std::string_view te
 
 void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
                    const std::string& entry) {
-    const ResolvedSources resolved = resolveSources(root, entry);
-    support::writeFile(joinPath(out, "go.mod"), kGoMod);
-    const std::map<std::string, ModuleSymbols> modules = collectModuleSymbols(resolved.sources);
-
-    // Files are translated one by one and formatted together at the end. An error in a
-    // later file must not hide a formatter error in an earlier one, so the files
-    // written so far are formatted before any error is passed on.
-    pendingFiles pending;
-    bool usesPostgres = false;
-    try {
-        for (std::size_t i = 0; i < resolved.sources.size(); ++i) {
-            platform::throwIfInterrupted();
-            const Source& source = resolved.sources[i];
-            const ModuleSymbols& module = modules.at(source.Module);
-            validate(source.Tree, source.Path, module.symbols, source.Imports);
-            if (checkLibraries(source, target)) usesPostgres = true;
-            const std::string text = translateUnformatted(resolved.exports, module.records, module.members,
-                                                          source.Path, source.Module, source.Imports,
-                                                          source.Tree, source.Enums);
-            const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
-            support::makeDirs(dir);
-            const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");
-            support::writeFile(file, text);
-            pending.goFiles.push_back(file);
-            pending.sources.push_back(&source);
-        }
-    } catch (const Error&) {
-        pending.format();
-        throw;
-    }
+    const pendingFiles pending = translateProgram(root, out, target, entry);
     pending.format();
-
     if (target == "frontend") {
         writeLibrary(out, "web");
         writeLibrary(out, "json");
         return;
     }
     for (std::string_view name : {"http", "json", "env", "fs"}) writeLibrary(out, name);
-    if (usesPostgres) {
+    if (pending.usesPostgres) {
         support::writeFile(joinPath(out, "go.mod"), kGoModWithPostgres);
         writeLibrary(out, "postgres");
     }

@@ -171,6 +171,20 @@ struct ListSink {
     }
 };
 
+// Keeps the tokens in the parser's compact form.
+struct ParserSink {
+    ParserTokenList& tokens;
+    void put(std::string_view text, int line, int) const {
+        const ParserToken token{text.data(), static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(line)};
+        if (tokens.end() != tokens.begin() + tokens.capacity()) [[likely]] {
+            tokens.push_back(token);
+        } else {
+            grow(token);
+        }
+    }
+    [[gnu::noinline]] void grow(const ParserToken& token) const { tokens.push_back(token); }
+};
+
 // Hands every token on to a function as soon as it is scanned.
 struct EachSink {
     const std::function<void(const Token&)>& each;
@@ -375,6 +389,31 @@ TokenList lex(std::string_view text) {
     tokens.reserve(text.size() / 2 + 16);
     Scanner<ListSink>(text, ListSink{tokens}).run();
     return tokens;
+}
+
+ParserTokenList lexForParser(std::string_view text) {
+    // Offsets and lines are kept in 32 bits.
+    if (text.size() > UINT32_MAX) throw Error("1:1: E001 arquivo grande demais (limite de 4 GiB)");
+    ParserTokenList tokens;
+    tokens.reserve(text.size() / 2 + 16);
+    Scanner<ParserSink>(text, ParserSink{tokens}).run();
+    return tokens;
+}
+
+int columnOfToken(std::string_view text, std::size_t index) {
+    // Only error messages need a column: lexing again up to the token is cheap enough.
+    struct Found {
+        int column;
+    };
+    std::size_t seen = 0;
+    try {
+        lexEach(text, [&](const Token& token) {
+            if (seen++ == index) throw Found{token.Column};
+        });
+    } catch (const Found& found) {
+        return found.column;
+    }
+    return 1;
 }
 
 void lexEach(std::string_view text, const std::function<void(const Token&)>& each) {

@@ -71,7 +71,7 @@ bool isArraySize(std::string_view n) {
 
 class parser {
 public:
-    explicit parser(TokenList tokens) : tokens_(std::move(tokens)) {}
+    explicit parser(std::string_view source) : source_(source), tokens_(lexForParser(source)) {}
 
     Node program() {
         Node root(NodeKind::Program, "", 1);
@@ -139,10 +139,10 @@ private:
     // without copying.
     static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
 
-    const Token& cur() const { return tokens_[pos_]; }
-    std::string_view text() const { return tokens_[pos_].Text; }
+    int currentLine() const { return static_cast<int>(tokens_[pos_].line); }
+    std::string_view text() const { return tokens_[pos_].text(); }
     std::string_view ahead(std::size_t n) const {
-        return tokens_[std::min(pos_ + n, tokens_.size() - 1)].Text;
+        return tokens_[std::min(pos_ + n, tokens_.size() - 1)].text();
     }
     bool atEnd() const { return pos_ + 1 == tokens_.size(); }
     bool is(std::string_view t) const { return text() == t; }
@@ -158,9 +158,9 @@ private:
     }
 
     [[noreturn]] void err(std::string_view message) const {
-        throw support::Error(std::to_string(cur().Line) + ":" + std::to_string(cur().Column) +
+        throw support::Error(std::to_string(currentLine()) + ":" + std::to_string(columnOfToken(source_, pos_)) +
                              ": E002 " + std::string(message) + " (encontrado " +
-                             support::quote(cur().Text) + ")");
+                             support::quote(text()) + ")");
     }
 
     void skip() {
@@ -185,7 +185,7 @@ private:
 
     Node block() {
         const level nested(*this);
-        Node node(NodeKind::Block, "", cur().Line);
+        Node node(NodeKind::Block, "", currentLine());
         need("{");
         const std::size_t mark = pending_.size();
         for (;;) {
@@ -202,7 +202,7 @@ private:
 
     Node stmt() {
         const statement scope(*this);
-        const int line = cur().Line;
+        const int line = currentLine();
         const std::string_view t = text();
         if (t == "enum" && ahead(2) == "{") return enumDecl(line);
         if (t == "interface" && ahead(2) == "{") return interfaceDecl(line);
@@ -285,7 +285,7 @@ private:
     Node enumDecl(int line) {
         return bracedDeclaration(NodeKind::Enum, line, [this]() {
             const Text name = ident();
-            pending_.emplace_back(NodeKind::Variant, name, cur().Line);
+            pending_.emplace_back(NodeKind::Variant, name, currentLine());
             if (is(",")) {
                 advance();
             } else {
@@ -298,7 +298,7 @@ private:
         return bracedDeclaration(NodeKind::Interface, line, [this, line]() {
             need("fn");
             const Text name = ident();
-            Node signature(NodeKind::Signature, name, cur().Line);
+            Node signature(NodeKind::Signature, name, currentLine());
             const std::size_t mark = pending_.size();
             parameters(line);
             if (is("->")) {
@@ -395,7 +395,7 @@ private:
                 method.Kind = NodeKind::Method;
                 pending_.push_back(std::move(method));
             } else {
-                const int fieldLine = cur().Line;
+                const int fieldLine = currentLine();
                 Node field(NodeKind::Field, ident(), fieldLine);
                 need(":");
                 field.Children.push_back(typ());
@@ -410,7 +410,7 @@ private:
 
     Node typ() {
         const level nested(*this);
-        const int line = cur().Line;
+        const int line = currentLine();
         if (is("[")) {
             if (ahead(1) == "]") {
                 advance();
@@ -453,7 +453,7 @@ private:
 
     Node expr(int minimum) {
         const level nested(*this);
-        const int line = cur().Line;
+        const int line = currentLine();
         Node left = primary(line);
         for (;;) {
             if (is(".")) {
@@ -571,7 +571,8 @@ private:
         return node;
     }
 
-    TokenList tokens_;
+    std::string_view source_;
+    ParserTokenList tokens_;
     std::size_t pos_ = 0;
 };
 
@@ -582,6 +583,6 @@ Node Parse(std::string_view text) {
     return ParseKept(Text(text));
 }
 
-Node ParseKept(Text text) { return parser(lex(text)).program(); }
+Node ParseKept(Text text) { return parser(text).program(); }
 
 }  // namespace compiler

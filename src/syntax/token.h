@@ -2,6 +2,7 @@
 // the text alive); its kind is read from the text itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,24 @@ struct Token {
 
 // Token lists of big files are large and short-lived; they live in huge-page memory.
 using TokenList = std::vector<Token, platform::LargeBufferAllocator<Token>>;
+
+// A token as the parser keeps it: 16 bytes instead of 24. The column is left out; an
+// error message works it out again with columnOfToken.
+struct ParserToken {
+    const char* data;  // a slice of the source, or "<EOF>"
+    std::uint32_t size;
+    std::uint32_t line;
+    std::string_view text() const noexcept { return {data, size}; }
+};
+using ParserTokenList = std::vector<ParserToken, platform::LargeBufferAllocator<ParserToken>>;
+
+// The tokens of `text` for the parser, with the same errors as lex. The source must be
+// shorter than 4 GiB, which sources read from files always are.
+ParserTokenList lexForParser(std::string_view text);
+
+// The column lex gives to the token at `index` of the list of `text`, which lexes
+// without error.
+int columnOfToken(std::string_view text, std::size_t index);
 
 // The tokens of `text`, ending with "<EOF>". Throws support::Error with an E001 text
 // ("%d:%d: E001 ...") at the first lexical error. A byte-order mark is not removed.
