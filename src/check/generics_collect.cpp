@@ -47,8 +47,8 @@ std::unordered_set<std::string> recordMethods(const Node& record) {
 
 // Checks a generic function's declaration and turns it into a definition.
 Definition defineGeneric(const Source& source, std::size_t position, Node& fn, const Tables& tables) {
-    const std::string name = declaredName(fn);
-    const std::string key = qualified(source.Module, name);
+    const std::string_view name = declaredName(fn);
+    const QualifiedName key{source.Module, name};
     if (fn.Value != name) fail(source, fn.Line, "generics públicos ainda não suportados");
     if (name == "main" || tables.definitions.count(key) > 0 || tables.symbols.count(key) > 0) {
         fail(source, fn.Line, "nome genérico inválido ou duplicado");
@@ -58,7 +58,7 @@ Definition defineGeneric(const Source& source, std::size_t position, Node& fn, c
     std::string constraint;
     if (!generic.Children.empty()) {
         constraint = generic.Children.front().Value.str();
-        if (tables.interfaces.count(qualified(source.Module, constraint)) == 0) {
+        if (tables.interfaces.count({source.Module, constraint}) == 0) {
             fail(source, fn.Line, "interface desconhecida: " + constraint);
         }
     }
@@ -72,7 +72,7 @@ Definition defineGeneric(const Source& source, std::size_t position, Node& fn, c
 void collectInterfacesAndRecords(const std::vector<Source>& sources, Tables& tables) {
     for (const Source& source : sources) {
         for (const Node& statement : source.Tree.Children) {
-            const std::string key = qualified(source.Module, statement.Value);
+            const QualifiedName key{source.Module, statement.Value};
             if (statement.Kind == NodeKind::Interface) {
                 if (tables.interfaces.count(key) > 0 || statement.Children.empty()) {
                     fail(source, statement.Line, "interface vazia ou duplicada");
@@ -92,7 +92,7 @@ void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
         NodeList kept;
         kept.reserve(statements.size());
         for (Node& statement : statements) {
-            const std::string key = qualified(source.Module, declaredName(statement));
+            const QualifiedName key{source.Module, declaredName(statement)};
             if (statement.Kind == NodeKind::Interface) {
                 if (tables.symbols.count(key) > 0 || tables.definitions.count(key) > 0) {
                     fail(source, statement.Line, "símbolo duplicado");

@@ -98,7 +98,7 @@ private:
     }
 
     const Source& source() const { return sources_[current_]; }
-    std::string key(std::string_view name) const { return qualified(source().Module, name); }
+    QualifiedName key(std::string_view name) const { return {source().Module, name}; }
 
     void visit(Node& node) {
         if (node.Kind == NodeKind::Fn) checkPublicSignature(node);
@@ -134,29 +134,30 @@ private:
         if (!isScalarTypeName(scalar)) fail(source(), line, "Option/Result requer tipo escalar");
         const std::string name = "__vr_" + kind + "_" + scalar;
         const std::string origin = kind + " " + scalar;
-        if (!claim(key(name), origin, line, "colisão de tipo especializado")) return name;
+        if (!claim(name, origin, line, "colisão de tipo especializado")) return name;
         sources_[current_].Tree.Children.push_back(recordDeclaration(kind, name, scalar, line));
         return name;
     }
 
-    // Records `origin` as the maker of the generated declaration `declKey`. Returns
+    // Records `origin` as the maker of the generated declaration `name`. Returns
     // false when that instantiation exists already; fails when the name is taken by a
     // declaration of the program or by a different instantiation spelled the same way
     // (f "a_b" at "c" and f "a" at "b_c" both give __vr_generic_a_b_c).
-    bool claim(const std::string& declKey, const std::string& origin, int line, std::string_view collision) {
+    bool claim(std::string_view name, const std::string& origin, int line, std::string_view collision) {
+        const std::string declKey = qualified(source().Module, name);
         const auto found = tables_.instantiated.find(declKey);
         if (found != tables_.instantiated.end()) {
             if (found->second == origin) return false;
             fail(source(), line, collision);
         }
-        if (tables_.symbols.count(declKey) > 0 || tables_.definitions.count(declKey) > 0) {
+        if (tables_.symbols.count(key(name)) > 0 || tables_.definitions.count(key(name)) > 0) {
             fail(source(), line, collision);
         }
         tables_.instantiated.emplace(declKey, origin);
         return true;
     }
 
-    bool isGenericName(std::string_view name) const { return tables_.genericNames.count(std::string(name)) > 0; }
+    bool isGenericName(std::string_view name) const { return tables_.genericNames.count(name) > 0; }
 
     void rewriteCall(Node& call) {
         if (call.Children.empty()) return;
@@ -218,7 +219,7 @@ private:
         }
         const std::string typeArgument = argument.Value.str();
         const std::string name = "__vr_generic_" + function + "_" + typeArgument;
-        if (claim(key(name), "fn " + function + " " + typeArgument, call.Line, "colisão de nome especializado")) {
+        if (claim(name, "fn " + function + " " + typeArgument, call.Line, "colisão de nome especializado")) {
             Node copy = substitute(definition.node, definition.param, typeArgument);
             copy.Value = name;
             copy.Children.erase(copy.Children.begin());

@@ -11,11 +11,11 @@ std::string qualified(std::string_view module, std::string_view name) {
     return key;
 }
 
-std::string declaredName(const Node& statement) {
+std::string_view declaredName(const Node& statement) {
     constexpr std::string_view pub = "pub ";
     std::string_view name = statement.Value;
     if (name.substr(0, pub.size()) == pub) name.remove_prefix(pub.size());
-    return std::string(name);
+    return name;
 }
 
 bool isGenericFunction(const Node& statement) {

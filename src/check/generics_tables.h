@@ -1,9 +1,10 @@
 // The tables the generic pass builds while it specialises a program, and the small
-// helpers its stages share. Every table is keyed by the qualified name
-// module + "." + name, which keeps generics local to their module.
+// helpers its stages share. Every table is keyed by module and name, which keeps
+// generics local to their module.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <string>
@@ -31,17 +32,40 @@ struct Definition {
     std::string constraint;
 };
 
+// A declaration's module and name. Both are views: of the source's module key, and of
+// the tree's texts (or, for a lookup only, of any string), which outlive the pass.
+struct QualifiedName {
+    std::string_view module;
+    std::string_view name;
+    bool operator==(const QualifiedName&) const = default;
+};
+
+// Names are short: an inline FNV-1a hash costs less than the library's.
+struct QualifiedNameHash {
+    static std::size_t of(std::string_view text) noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    std::size_t operator()(std::string_view text) const noexcept { return of(text); }
+    std::size_t operator()(const QualifiedName& key) const noexcept { return of(key.name) * 31 + of(key.module); }
+};
+
+template <typename Value>
+using QualifiedMap = std::unordered_map<QualifiedName, Value, QualifiedNameHash>;
+
 // Lookups only, never walked in order: hash tables keep big modules fast.
 struct Tables {
-    std::unordered_map<std::string, std::vector<RequiredMethod>> interfaces;
+    QualifiedMap<std::vector<RequiredMethod>> interfaces;
     // Record -> its methods as name + "(" + signature key, enough for the
     // implementation test; copies, because the trees grow while the pass runs.
-    std::unordered_map<std::string, std::unordered_set<std::string>> records;
-    std::unordered_set<std::string> symbols;  // ordinary top-level declarations and interfaces
-    std::unordered_map<std::string, Definition> definitions;
+    QualifiedMap<std::unordered_set<std::string>> records;
+    // Ordinary top-level declarations and interfaces.
+    std::unordered_set<QualifiedName, QualifiedNameHash> symbols;
+    QualifiedMap<Definition> definitions;
     // The names of all generic functions without their module, so that most calls
-    // are told apart from generic ones without building a qualified name.
-    std::unordered_set<std::string> genericNames;
+    // are told apart from generic ones with one probe.
+    std::unordered_set<std::string_view, QualifiedNameHash> genericNames;
     // Generated declaration -> what it was made from ("fn max int", "Option int"), so a
     // name that two different instantiations spell the same way is caught.
     std::unordered_map<std::string, std::string> instantiated;
@@ -50,7 +74,7 @@ struct Tables {
 std::string qualified(std::string_view module, std::string_view name);
 
 // A statement's declared name: its Value without a leading "pub ".
-std::string declaredName(const Node& statement);
+std::string_view declaredName(const Node& statement);
 
 // A "fn" whose first child is a "generic" node.
 bool isGenericFunction(const Node& statement);
