@@ -55,7 +55,14 @@ std::string_view literalType(const Node& node) noexcept {
 
 void emitter::genType(const Node& node) {
     const std::string& name = node.Value;
-    if (enums_.count(name) > 0) {
+    // Builtins such as int stay as written, which is also what every rule below would
+    // write for them; checking them first spares the common case the lookups.
+    const std::string_view builtin = builtinType(name);
+    if (!builtin.empty() && builtin == name) {
+        out_ += name;
+        return;
+    }
+    if (enumLengths_.mayHold(name.size()) && enumNames_.count(name) > 0) {
         out_ += name;
         return;
     }
@@ -71,11 +78,10 @@ void emitter::genType(const Node& node) {
         gen(node.Children[1]);
         return;
     }
-    if (records_.count(name) > 0) {
+    if (isRecord(name)) {
         out_ += name;
         return;
     }
-    const std::string_view builtin = builtinType(name);
     if (builtin.empty()) fail(node, "tipo desconhecido: " + name);
     out_ += builtin;
 }
