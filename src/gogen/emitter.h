@@ -1,16 +1,104 @@
 // The state of one translation and the node-by-node rewrite into Go text. Every rule
-// appends to one output string; a violation throws and no partial text survives.
+// appends to one output text; a violation throws and no partial text survives.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gogen/std_members.h"
 #include "gogen/translate.h"
 
 namespace compiler {
+
+// Text under construction. A translation is nearly all short appends, for which
+// std::string makes an out-of-line call each; here the common case, with room left, is
+// inline.
+class GoText {
+public:
+    GoText() : start_(new char[kInitialCapacity]), end_(start_.get()), limit_(end_ + kInitialCapacity) {}
+    GoText(const GoText&) = delete;
+    GoText& operator=(const GoText&) = delete;
+
+    GoText& operator+=(std::string_view text) {
+        if (text.size() > static_cast<std::size_t>(limit_ - end_)) grow(text.size());
+        copy(end_, text);
+        end_ += text.size();
+        return *this;
+    }
+    GoText& operator+=(char c) {
+        if (end_ == limit_) grow(1);
+        *end_++ = c;
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return static_cast<std::size_t>(end_ - start_.get()); }
+    std::string_view view() const noexcept { return {start_.get(), size()}; }
+    // The text written since size() was `mark`.
+    std::string_view since(std::size_t mark) const noexcept { return view().substr(mark); }
+    // Drops what was written since size() was `mark`.
+    void truncate(std::size_t mark) noexcept { end_ = start_.get() + mark; }
+    void clear() noexcept { end_ = start_.get(); }
+
+private:
+    static constexpr std::size_t kInitialCapacity = 256;
+
+    // Most texts are names and keywords of a few bytes, for which a call to memcpy
+    // costs more than the copy: up to 16 bytes are copied as two overlapping pieces.
+    static void copy(char* to, std::string_view text) noexcept {
+        const char* from = text.data();
+        const std::size_t n = text.size();
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {  // an empty view may hold null, which memcpy may not take
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
+    void grow(std::size_t extra) {
+        const std::size_t used = size();
+        const std::size_t capacity = static_cast<std::size_t>(limit_ - start_.get());
+        const std::size_t wanted = std::max(capacity * 2, used + extra);
+        std::unique_ptr<char[]> bigger(new char[wanted]);
+        std::memcpy(bigger.get(), start_.get(), used);
+        start_ = std::move(bigger);
+        end_ = start_.get() + used;
+        limit_ = start_.get() + wanted;
+    }
+
+    std::unique_ptr<char[]> start_;
+    char* end_;
+    char* limit_;
+};
+
+// The lengths of a set of names. A name whose length is not among them is not in the
+// set, which spares most lookups of local names the hashing.
+class LengthMask {
+public:
+    void add(std::size_t length) noexcept { bits_ |= bit(length); }
+    bool mayHold(std::size_t length) const noexcept { return (bits_ & bit(length)) != 0; }
+
+private:
+    static constexpr std::uint64_t bit(std::size_t length) noexcept {
+        return std::uint64_t{1} << (length < 63 ? length : 63);
+    }
+    std::uint64_t bits_ = 0;
+};
 
 class emitter {
 public:
@@ -36,7 +124,7 @@ private:
 
     // Statements and expressions (go_emitter.cpp).
     void genJoined(const NodeList& nodes, std::size_t from, std::size_t to, std::string_view separator);
-    void genName(const std::string& name);
+    void genName(std::string_view name);
     void genLet(const Node& node);
     void genCall(const Node& node);
     void genMember(const Node& node);
@@ -55,31 +143,50 @@ private:
     // Interpolated strings (interpolation.cpp).
     void genInterpolation(const Node& node);
 
+    bool isRecord(std::string_view name) const {
+        return recordLengths_.mayHold(name.size()) && records_.count(std::string(name)) > 0;
+    }
+
     // The Go text of `node` as a separate string (for short texts such as types).
     std::string textOf(const Node& node);
 
     [[noreturn]] void fail(const Node& at, std::string_view message) const;
 
     const ModuleExports& exports_;
-    const std::map<std::string, std::string>* ownExports_;  // null when the module exports nothing
+    // Hashed copies of the module's exports and enum names: every name and type in the
+    // file is looked up, and an ordered map of a large module costs many long compares.
+    std::unordered_map<std::string_view, std::string_view> ownExports_;
+    std::unordered_set<std::string_view> enumNames_;
     const NameSet& records_;
+    LengthMask exportLengths_;
+    LengthMask enumLengths_;
+    LengthMask recordLengths_;
     const NameSet& members_;
     const std::string& path_;
     const std::string& module_;
-    const EnumTable& enums_;
     std::map<std::string, const MemberTable*, std::less<>> imports_;  // alias -> its members
     std::string suffix_;
     bool needsFmt_ = false;
     bool needsAssert_ = false;
     bool needsParallel_ = false;
-    std::string out_;
+    GoText out_;
+    // The text and the format of an interpolation, kept to reuse their storage.
+    GoText content_;
+    GoText format_;
 };
 
 // Appends a velora string token (quotes and escapes as written) as a Go string literal
 // holding the same bytes.
-void appendGoStringToken(std::string& out, std::string_view token);
+void appendGoStringToken(GoText& out, std::string_view token);
+
+// Sets `value` to the value of the Go string literal `literal`, as support::unquote
+// does; false when the literal is not valid Go.
+bool unquoteGoString(std::string_view literal, GoText& value);
+
+// Appends `text` quoted as Go's strconv.Quote writes it.
+void appendGoQuoted(GoText& out, std::string_view text);
 
 // Appends `name` with its first character upper-cased (Unicode simple mapping).
-void appendUpperFirst(std::string& out, std::string_view name);
+void appendUpperFirst(GoText& out, std::string_view name);
 
 }  // namespace compiler

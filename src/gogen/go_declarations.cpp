@@ -1,28 +1,29 @@
 // Functions, methods and records. Public names, record fields and methods take an
 // upper-case first letter so Go exports them; fields keep their written name for JSON.
 #include "gogen/emitter.h"
-#include "support/quote.h"
 #include "support/text.h"
 #include "support/unicode.h"
 #include "support/utf8.h"
 
 namespace compiler {
 
-void appendUpperFirst(std::string& out, std::string_view name) {
+void appendUpperFirst(GoText& out, std::string_view name) {
     if (name.empty()) return;
     const auto first = static_cast<unsigned char>(name[0]);
     if (first < 0x80) {
         out += (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : name[0];
-        out.append(name.substr(1));
+        out += name.substr(1);
         return;
     }
     const support::DecodedRune rune = support::decodeRune(name);
     if (rune.rune == support::kReplacementChar && rune.width == 1) {
-        out.append(name);  // a stray byte has no case; keep the name as it is
+        out += name;  // a stray byte has no case; keep the name as it is
         return;
     }
-    support::appendRune(out, support::toUpper(rune.rune));
-    out.append(name.substr(static_cast<std::size_t>(rune.width)));
+    std::string upper;  // at most four bytes, so no allocation
+    support::appendRune(upper, support::toUpper(rune.rune));
+    out += upper;
+    out += name.substr(static_cast<std::size_t>(rune.width));
 }
 
 // A method is written as a function with a capitalised name and the pointer receiver
@@ -86,7 +87,7 @@ void emitter::genField(const Node& node) {
     out_ += ' ';
     gen(node.Children[0]);
     out_ += " `json:";
-    out_ += support::quote(node.Value);
+    appendGoQuoted(out_, node.Value);
     out_ += '`';
 }
 

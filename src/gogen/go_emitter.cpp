@@ -163,18 +163,15 @@ void emitter::genJoined(const NodeList& nodes, std::size_t from, std::size_t to,
 std::string emitter::textOf(const Node& node) {
     const std::size_t mark = out_.size();
     gen(node);
-    std::string text = out_.substr(mark);
-    out_.resize(mark);
+    std::string text(out_.since(mark));
+    out_.truncate(mark);
     return text;
 }
 
-void emitter::genName(const std::string& name) {
-    if (ownExports_ != nullptr) {
-        const auto exported = ownExports_->find(name);
-        if (exported != ownExports_->end()) {
-            out_ += exported->second;
-            return;
-        }
+void emitter::genName(std::string_view name) {
+    if (exportLengths_.mayHold(name.size())) {
+        const auto exported = ownExports_.find(name);
+        if (exported != ownExports_.end()) name = exported->second;
     }
     out_ += name;
 }
@@ -204,23 +201,23 @@ void emitter::genCall(const Node& node) {
     // every other callee yields text with punctuation.
     bool construction = false;
     if (callee.Kind == NodeKind::Name) {
-        const std::string_view written(out_.data() + mark, out_.size() - mark);
+        const std::string_view written = out_.since(mark);
         if (written == "print") {
             needsFmt_ = true;
-            out_.resize(mark);
+            out_.truncate(mark);
             out_ += "fmt.Println";
         } else if (written == "assert") {
             needsAssert_ = true;
-            out_.resize(mark);
+            out_.truncate(mark);
             out_ += "velAssert";
             out_ += suffix_;
         } else if (written == "parallel") {
             needsParallel_ = true;
-            out_.resize(mark);
+            out_.truncate(mark);
             out_ += "velParallel";
             out_ += suffix_;
         } else {
-            construction = records_.count(std::string(written)) > 0;
+            construction = isRecord(written);
         }
     }
     out_ += construction ? '{' : '(';

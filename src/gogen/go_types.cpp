@@ -54,8 +54,15 @@ std::string_view literalType(const Node& node) noexcept {
 }
 
 void emitter::genType(const Node& node) {
-    const std::string name = node.Value.str();
-    if (enums_.count(name) > 0) {
+    const std::string_view name = node.Value;
+    // Builtins such as int stay as written, which is also what every rule below would
+    // write for them; checking them first spares the common case the lookups.
+    const std::string_view builtin = builtinType(name);
+    if (!builtin.empty() && builtin == name) {
+        out_ += name;
+        return;
+    }
+    if (enumLengths_.mayHold(name.size()) && enumNames_.count(name) > 0) {
         out_ += name;
         return;
     }
@@ -71,12 +78,11 @@ void emitter::genType(const Node& node) {
         gen(node.Children[1]);
         return;
     }
-    if (records_.count(name) > 0) {
+    if (isRecord(name)) {
         out_ += name;
         return;
     }
-    const std::string_view builtin = builtinType(name);
-    if (builtin.empty()) fail(node, "tipo desconhecido: " + name);
+    if (builtin.empty()) fail(node, "tipo desconhecido: " + std::string(name));
     out_ += builtin;
 }
 

@@ -1,9 +1,6 @@
 // Interpolated strings: every {identifier} in the text becomes a %v of fmt.Sprintf
 // with that name as its argument; any other brace text stays literal.
-#include <optional>
-
 #include "gogen/emitter.h"
-#include "support/quote.h"
 
 namespace compiler {
 namespace {
@@ -23,51 +20,63 @@ std::size_t placeholderAt(std::string_view text, std::size_t at) noexcept {
     return end + 1 - at;
 }
 
-// Literal text inside a format string: a "%" must be doubled.
-void appendFormatText(std::string& format, std::string_view text) {
-    for (const char c : text) {
-        if (c == '%') format += '%';
-        format += c;
+struct Placeholder {
+    std::size_t at;
+    std::size_t length;  // 0 when there is none
+};
+
+// The first placeholder at or after `from`.
+Placeholder nextPlaceholder(std::string_view text, std::size_t from) noexcept {
+    for (std::size_t at = text.find('{', from); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        if (const std::size_t length = placeholderAt(text, at); length != 0) return {at, length};
     }
+    return {text.size(), 0};
+}
+
+// Literal text inside a format string: a "%" must be doubled.
+void appendFormatText(GoText& format, std::string_view text) {
+    for (std::size_t percent = text.find('%'); percent != std::string_view::npos; percent = text.find('%')) {
+        format += text.substr(0, percent + 1);
+        format += '%';
+        text.remove_prefix(percent + 1);
+    }
+    format += text;
 }
 
 }  // namespace
 
 void emitter::genInterpolation(const Node& node) {
+    // Without placeholders the string is its Go form, so that is written first.
+    const std::size_t mark = out_.size();
+    appendGoStringToken(out_, node.Value);
+    const std::string_view goForm = out_.since(mark);
+    // Unquoting copies ASCII and writes other characters as bytes of 0x80 and up, so
+    // only a brace or an escape in the Go form can yield a brace in the text.
+    if (goForm.find_first_of("{\\") == std::string_view::npos) return;
+
     // Unquoting the Go form keeps bytes that are not UTF-8, which unquoting the token
     // itself would turn into U+FFFD.
-    std::string goForm;
-    appendGoStringToken(goForm, node.Value);
-    const std::optional<std::string> unquoted = support::unquote(goForm);
-    const std::string_view content = unquoted ? std::string_view(*unquoted) : std::string_view();
+    if (!unquoteGoString(goForm, content_)) return;
+    const std::string_view content = content_.view();
 
-    std::string format;
-    std::vector<std::string_view> names;
+    const Placeholder first = nextPlaceholder(content, 0);
+    if (first.length == 0) return;
+    format_.clear();
     std::size_t copiedUpTo = 0;
-    for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at)) {
-        const std::size_t length = placeholderAt(content, at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        appendFormatText(format, content.substr(copiedUpTo, at - copiedUpTo));
-        format += "%v";
-        names.push_back(content.substr(at + 1, length - 2));
-        at += length;
-        copiedUpTo = at;
+    for (Placeholder p = first; p.length != 0; p = nextPlaceholder(content, copiedUpTo)) {
+        appendFormatText(format_, content.substr(copiedUpTo, p.at - copiedUpTo));
+        format_ += "%v";
+        copiedUpTo = p.at + p.length;
     }
-    if (names.empty()) {
-        out_ += goForm;
-        return;
-    }
-    appendFormatText(format, content.substr(copiedUpTo));
+    appendFormatText(format_, content.substr(copiedUpTo));
 
     needsFmt_ = true;
+    out_.truncate(mark);
     out_ += "fmt.Sprintf(";
-    out_ += support::quote(format);
-    for (const std::string_view name : names) {
+    appendGoQuoted(out_, format_.view());
+    for (Placeholder p = first; p.length != 0; p = nextPlaceholder(content, p.at + p.length)) {
         out_ += ", ";
-        genName(std::string(name));
+        genName(content.substr(p.at + 1, p.length - 2));
     }
     out_ += ')';
 }

@@ -3,8 +3,8 @@
 #include "gogen/translate.h"
 
 #include <algorithm>
-#include <set>
 #include <cstdint>
+#include <unordered_set>
 
 #include "gogen/emitter.h"
 #include "gogen/gotool.h"
@@ -56,15 +56,25 @@ emitter::emitter(const ModuleExports& exports, const NameSet& records,
                  const NameSet& members, const std::string& path, const std::string& module,
                  const EnumTable& enums)
     : exports_(exports),
-      ownExports_(nullptr),
       records_(records),
       members_(members),
       path_(path),
       module_(module),
-      enums_(enums),
       suffix_(supportSuffix(module, path)) {
     const auto own = exports.find(module);
-    if (own != exports.end()) ownExports_ = &own->second;
+    if (own != exports.end()) {
+        ownExports_.reserve(own->second.size());
+        for (const auto& [name, goName] : own->second) {
+            ownExports_.emplace(name, goName);
+            exportLengths_.add(name.size());
+        }
+    }
+    enumNames_.reserve(enums.size());
+    for (const auto& entry : enums) {
+        enumNames_.insert(entry.first);
+        enumLengths_.add(entry.first.size());
+    }
+    for (const std::string& record : records) recordLengths_.add(record.size());
 }
 
 void emitter::fail(const Node& at, std::string_view message) const {
@@ -103,7 +113,8 @@ std::vector<std::string> emitter::registerImports(const std::vector<std::string>
 
 emitter::FunctionSummary emitter::checkFunctions(const Node& tree) const {
     FunctionSummary summary;
-    std::set<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(tree.Children.size());
     for (const Node& statement : tree.Children) {
         if (statement.Kind != NodeKind::Fn) continue;
         std::string_view name = statement.Value;
@@ -170,7 +181,7 @@ std::string emitter::assemble(std::vector<std::string>& importLines) const {
         text += line;
         text += '\n';
     }
-    text += out_;
+    text += out_.view();
     text += '\n';
     return text;
 }

@@ -194,6 +194,10 @@ TEST(Translate, Interpolation) {
         {"f\"{soma} e {dobro}\"", "fmt.Sprintf(\"%v e %v\", Soma, dobro)"},
         {"f\"{ação} 100%\"", "\"{ação} 100%\""},
         {"f\"sem chaves\"", "\"sem chaves\""},
+        // A brace written as an escape still opens a placeholder.
+        {"f\"\\x7bn} 5%\"", "fmt.Sprintf(\"%v 5%%\", n)"},
+        // The format is quoted as Go quotes it: unprintable characters and stray bytes as escapes.
+        {"f\"\\u00a0\\u200b{n}\\x00\\xff\"", "fmt.Sprintf(\"\\u00a0\\u200b%v\\x00\\xff\", n)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mainBody(std::string("let s = ") + c.source, "pub fn soma() {}\n"), std::string("s := ") + c.go)
