@@ -2,13 +2,15 @@
 // into an "enumvalue" node that carries the variant's number.
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "check/passes.h"
 #include "support/error.h"
-#include "support/text.h"
 
 namespace compiler {
 namespace {
@@ -25,24 +27,6 @@ bool isReservedTypeName(std::string_view name) {
     return false;
 }
 
-void collect(const Source& source, EnumTable& table) {
-    for (const Node& node : source.Tree.Children) {
-        if (node.Kind != NodeKind::Enum) continue;
-        if (table.count(node.Value.str()) != 0 || node.Children.empty()) {
-            enumError(source, node, "enum vazio ou duplicado");
-        }
-        if (isReservedTypeName(node.Value)) enumError(source, node, "nome reservado");
-        std::map<std::string, int> variants;
-        int number = 0;
-        for (const Node& variant : node.Children) {
-            if (!variants.emplace(variant.Value.str(), number++).second) {
-                enumError(source, variant, "variante duplicada");
-            }
-        }
-        table[node.Value.str()] = std::move(variants);
-    }
-}
-
 bool declaresName(NodeKind kind) {
     switch (kind) {
         case NodeKind::Fn: case NodeKind::For: case NodeKind::Let: case NodeKind::Const:
@@ -53,14 +37,153 @@ bool declaresName(NodeKind kind) {
     }
 }
 
-class enumRewriter {
+// Names -> their position in order of insertion. The names are views of tree texts,
+// so an entry costs no allocation; open addressing with an inline hash, because the
+// names are short and looked up once for most nodes of a module.
+class NameIndex {
 public:
-    enumRewriter(const Source& source, const EnumTable& table) : source_(source), table_(table) {
-        for (const auto& entry : table) {
-            names_.insert(entry.first);
-            if (!entry.first.empty()) shapes_[shapeOf(entry.first)] = true;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    std::size_t size() const noexcept { return names_.size(); }
+    std::string_view name(std::uint32_t position) const noexcept { return names_[position]; }
+
+    std::uint32_t find(std::string_view name) const noexcept {
+        if (slots_.empty()) return kNone;
+        const std::uint64_t hash = hashOf(name);
+        for (std::size_t i = hash & mask(); ; i = (i + 1) & mask()) {
+            const Slot& slot = slots_[i];
+            if (slot.position == kNone) return kNone;
+            if (slot.tag == tagOf(hash) && names_[slot.position] == name) return slot.position;
         }
     }
+
+    // Adds `name` as the next position; false, and nothing added, if it is there already.
+    bool insert(std::string_view name) {
+        if ((names_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+        const std::uint64_t hash = hashOf(name);
+        std::size_t i = hash & mask();
+        for (; slots_[i].position != kNone; i = (i + 1) & mask()) {
+            if (slots_[i].tag == tagOf(hash) && names_[slots_[i].position] == name) return false;
+        }
+        slots_[i] = {static_cast<std::uint32_t>(names_.size()), tagOf(hash)};
+        names_.push_back(name);
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t position = kNone;
+        std::uint32_t tag = 0;  // high half of the hash: most mismatches end without reading the name
+    };
+
+    static std::uint64_t hashOf(std::string_view text) noexcept {  // FNV-1a
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
+    std::size_t mask() const noexcept { return slots_.size() - 1; }
+
+    void rehash(std::size_t count) {
+        slots_.assign(count, Slot{});
+        for (std::uint32_t position = 0; position < names_.size(); ++position) {
+            const std::uint64_t hash = hashOf(names_[position]);
+            std::size_t i = hash & mask();
+            while (slots_[i].position != kNone) i = (i + 1) & mask();
+            slots_[i] = {position, tagOf(hash)};
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::vector<std::string_view> names_;
+};
+
+// A module's enums, gathered over all its files before any file is rewritten.
+struct ModuleEnums {
+    NameIndex names;                 // enum name -> position in `declarations`
+    std::vector<const Node*> declarations;
+    std::vector<const std::map<std::string, int>*> variants;  // by position, into `table`
+    EnumTable table;                 // what callers read; moved to the module's last file
+    std::size_t sourcesLeft = 0;
+    std::bitset<256 * 16> shapes;    // first byte and length (15 for longer) of each enum name
+};
+
+// Most names checked against the enums are not enums; their first byte and length
+// usually say so without hashing.
+std::size_t shapeOf(std::string_view name) {
+    return static_cast<unsigned char>(name[0]) * 16 + std::min<std::size_t>(name.size(), 15);
+}
+
+// Variant lists are short: comparing with the ones before is cheaper than a table.
+constexpr std::size_t kLinearVariants = 16;
+
+void checkVariants(const Source& source, const Node& declaration) {
+    const NodeList& variants = declaration.Children;
+    if (variants.size() <= kLinearVariants) {
+        for (std::size_t i = 1; i < variants.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (variants[j].Value == variants[i].Value) enumError(source, variants[i], "variante duplicada");
+            }
+        }
+        return;
+    }
+    NameIndex seen;
+    for (const Node& variant : variants) {
+        if (!seen.insert(variant.Value)) enumError(source, variant, "variante duplicada");
+    }
+}
+
+void collect(const Source& source, ModuleEnums& module) {
+    const NodeList& program = source.Tree.Children;
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        // An enum's variants and names lie away from the top-level array, which is read
+        // in order: ask for those of the enum a few declarations ahead.
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < program.size() && program[i + kAhead].Kind == NodeKind::Enum) {
+            __builtin_prefetch(program[i + kAhead].Children.begin());
+            __builtin_prefetch(program[i + kAhead].Value.data());
+        }
+        const Node& node = program[i];
+        if (node.Kind != NodeKind::Enum) continue;
+        if (node.Children.empty() || module.names.find(node.Value) != NameIndex::kNone) {
+            enumError(source, node, "enum vazio ou duplicado");
+        }
+        if (isReservedTypeName(node.Value)) enumError(source, node, "nome reservado");
+        checkVariants(source, node);
+        module.names.insert(node.Value);
+        module.declarations.push_back(&node);
+        if (!node.Value.empty()) module.shapes[shapeOf(node.Value)] = true;
+    }
+}
+
+// The std::map tables filled in sorted order, each entry placed with an end hint, so
+// that no insertion searches the tree.
+void buildTable(ModuleEnums& module) {
+    const std::size_t count = module.declarations.size();
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t position = 0; position < count; ++position) order[position] = position;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return module.names.name(a) < module.names.name(b); });
+    module.variants.assign(count, nullptr);
+    std::vector<std::pair<std::string_view, int>> variants;
+    for (const std::uint32_t position : order) {
+        const auto entry = module.table.emplace_hint(module.table.end(), std::piecewise_construct,
+                                                     std::forward_as_tuple(module.names.name(position)),
+                                                     std::forward_as_tuple());
+        variants.clear();
+        int number = 0;
+        for (const Node& variant : module.declarations[position]->Children) variants.emplace_back(variant.Value, number++);
+        std::sort(variants.begin(), variants.end());
+        for (const auto& [name, value] : variants) entry->second.emplace_hint(entry->second.end(), name, value);
+        // Map nodes keep their address when the table is moved to a file.
+        module.variants[position] = &entry->second;
+    }
+}
+
+class enumRewriter {
+public:
+    enumRewriter(const Source& source, const ModuleEnums& module, const std::vector<Text>& numbers)
+        : source_(source), module_(module), numbers_(numbers) {}
 
     void visit(Node& node, bool topLevel) {
         switch (node.Kind) {
@@ -68,75 +191,99 @@ public:
                 if (!topLevel) enumError(source_, node, "enum deve estar no nível do módulo");
                 return;
             case NodeKind::Call:
-                if (isEnumName(node.Children.front())) {
+                if (enumNamed(node.Children.front()) != NameIndex::kNone) {
                     enumError(source_, node, "use Enum.Variante, não conversão direta");
                 }
                 break;
             case NodeKind::Member:
-                if (node.Children.size() == 1 && isEnumName(node.Children.front())) {
-                    rewrite(node);
-                    return;
+                if (node.Children.size() == 1) {
+                    const std::uint32_t position = enumNamed(node.Children.front());
+                    if (position != NameIndex::kNone) {
+                        rewrite(node, position);
+                        return;
+                    }
                 }
                 break;
             default:
                 if (declaresName(node.Kind)) {
                     std::string_view name = node.Value;
-                    if (support::hasPrefix(name, "pub ")) name.remove_prefix(4);
-                    if (isEnum(name)) {
+                    if (name.starts_with("pub ")) name.remove_prefix(4);
+                    if (enumPosition(name) != NameIndex::kNone) {
                         enumError(source_, node, "nome de enum não pode ser sombreado");
                     }
                 }
                 break;
         }
+        // The walk waits on memory: each child array is found only through its parent.
+        // Asking for the grandchildren's arrays before descending overlaps those loads.
+        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
         for (Node& child : node.Children) visit(child, false);
     }
 
 private:
-    bool isEnumName(const Node& node) const { return node.Kind == NodeKind::Name && isEnum(node.Value); }
-
-    // Most names checked are not enums; their first byte and length usually say so
-    // without hashing.
-    bool isEnum(std::string_view name) const {
-        if (name.empty() || !shapes_[shapeOf(name)]) return false;
-        return names_.count(name) != 0;
+    std::uint32_t enumNamed(const Node& node) const {
+        return node.Kind == NodeKind::Name ? enumPosition(node.Value) : NameIndex::kNone;
     }
-    static std::size_t shapeOf(std::string_view name) {
-        return static_cast<unsigned char>(name[0]) * 16 + std::min<std::size_t>(name.size(), 15);
+
+    std::uint32_t enumPosition(std::string_view name) const {
+        if (name.empty() || !module_.shapes[shapeOf(name)]) return NameIndex::kNone;
+        return module_.names.find(name);
     }
 
     // Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
-    void rewrite(Node& member) {
-        const std::string enumName = member.Children.front().Value.str();
-        const auto& variants = table_.at(enumName);
-        const auto variant = variants.find(member.Value.str());
-        if (variant == variants.end()) enumError(source_, member, "variante inexistente");
+    void rewrite(Node& member, std::uint32_t position) {
+        const int number = variantNumber(position, member.Value);
+        if (number < 0) enumError(source_, member, "variante inexistente");
         member.Kind = NodeKind::EnumValue;
-        member.Value = enumName;
+        member.Value = member.Children.front().Value;
         member.Children.clear();
-        member.Children.emplace_back(NodeKind::Literal, std::to_string(variant->second), member.Line);
+        member.Children.emplace_back(NodeKind::Literal, numbers_[static_cast<std::size_t>(number)], member.Line);
+    }
+
+    int variantNumber(std::uint32_t position, std::string_view name) const {
+        const NodeList& variants = module_.declarations[position]->Children;
+        if (variants.size() <= kLinearVariants) {
+            for (std::size_t i = 0; i < variants.size(); ++i) {
+                if (variants[i].Value == name) return static_cast<int>(i);
+            }
+            return -1;
+        }
+        const auto& table = *module_.variants[position];
+        const auto variant = table.find(std::string(name));
+        return variant == table.end() ? -1 : variant->second;
     }
 
     const Source& source_;
-    const EnumTable& table_;
-    // The enum names again, hashed: every node of the module is checked against them.
-    std::unordered_set<std::string_view> names_;
-    std::bitset<256 * 16> shapes_;  // first byte and length (15 for longer) of each enum name
+    const ModuleEnums& module_;
+    const std::vector<Text>& numbers_;  // the literal texts "0", "1", ... shared by all rewrites
 };
 
 }  // namespace
 
 void prepareEnums(std::vector<Source>& sources) {
-    std::map<std::string, EnumTable> tables;
-    std::map<std::string, std::size_t> sourcesLeft;  // per module, to move its table to the last one
+    std::map<std::string, ModuleEnums, std::less<>> modules;
     for (const Source& source : sources) {
-        collect(source, tables[source.Module]);
-        ++sourcesLeft[source.Module];
+        auto module = modules.find(source.Module);
+        if (module == modules.end()) module = modules.emplace(source.Module, ModuleEnums{}).first;
+        collect(source, module->second);
+        ++module->second.sourcesLeft;
     }
+    std::size_t mostVariants = 0;
+    for (auto& [name, module] : modules) {
+        buildTable(module);
+        for (const Node* declaration : module.declarations) {
+            mostVariants = std::max<std::size_t>(mostVariants, declaration->Children.size());
+        }
+    }
+    std::vector<Text> numbers;
+    numbers.reserve(mostVariants);
+    for (std::size_t number = 0; number < mostVariants; ++number) numbers.emplace_back(std::to_string(number));
+
     for (Source& source : sources) {
-        EnumTable& table = tables[source.Module];
-        source.Enums = --sourcesLeft[source.Module] == 0 ? std::move(table) : table;
-        if (source.Enums.empty()) continue;
-        enumRewriter rewriter(source, source.Enums);
+        ModuleEnums& module = modules.find(source.Module)->second;
+        source.Enums = --module.sourcesLeft == 0 ? std::move(module.table) : module.table;
+        if (module.declarations.empty()) continue;
+        enumRewriter rewriter(source, module, numbers);
         for (Node& node : source.Tree.Children) rewriter.visit(node, true);
     }
 }
