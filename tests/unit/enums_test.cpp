@@ -73,6 +73,14 @@ TEST(Enums, Errors) {
         {"public function shadows", "enum Cor { A }\npub fn Cor() {}\n", "m.vel:2: E003 enum: nome de enum não pode ser sombreado"},
         {"record shadows", "enum Cor { A }\nstruct Cor { x: int }\n", "m.vel:2: E003 enum: nome de enum não pode ser sombreado"},
         {"field and method may reuse the name", "enum Cor { A }\nclass C {\n    Cor: int\n    fn Cor() {}\n}\n", "ok"},
+        // Enums of more than sixteen variants are looked up through a table.
+        {"duplicate variant in a long enum", "enum L { A, B, C, D, E, F, G, H, I, J, K, M, N, O, P, Q, R, A }\n",
+         "m.vel:1: E003 enum: variante duplicada"},
+        {"last variant of a long enum", "enum L { A, B, C, D, E, F, G, H, I, J, K, M, N, O, P, Q, R }\nfn f() {\n    print(L.R)\n}\n",
+         "ok"},
+        {"missing variant of a long enum",
+         "enum L { A, B, C, D, E, F, G, H, I, J, K, M, N, O, P, Q, R }\nfn f() {\n    print(L.R, L.Z)\n}\n",
+         "m.vel:3: E003 enum: variante inexistente"},
     };
     for (const Case& c : cases) EXPECT_EQ(prepared(c.text), c.error) << c.name;
 }
