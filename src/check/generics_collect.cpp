@@ -86,6 +86,9 @@ void collectInterfacesAndRecords(const std::vector<Source>& sources, Tables& tab
 }
 
 void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
+    std::size_t statementCount = 0;
+    for (const Source& source : sources) statementCount += source.Tree.Children.size();
+    tables.symbols.reserve(statementCount);  // one table, never rehashed
     for (std::size_t position = 0; position < sources.size(); ++position) {
         const Source& source = sources[position];
         NodeList& statements = sources[position].Tree.Children;

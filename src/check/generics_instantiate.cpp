@@ -1,6 +1,7 @@
 // The last stage of the generic pass: walks every top-level statement, and every
 // specialised copy it creates through a work list, turning Option/Result types,
 // constructor calls and generic calls into uses of ordinary declarations.
+#include <cstdint>
 #include <utility>
 
 #include "check/generics_tables.h"
@@ -75,6 +76,11 @@ public:
     Instantiator(std::vector<Source>& sources, Tables& tables) : sources_(sources), tables_(tables) {}
 
     void run() {
+        // Most calls are to ordinary functions; a name whose length no generic function
+        // has is told apart without hashing it.
+        for (std::string_view name : tables_.genericNames) {
+            genericLengths_ |= name.size() < 64 ? std::uint64_t{1} << name.size() : 0;
+        }
         for (std::size_t s = 0; s < sources_.size(); ++s) {
             for (std::size_t i = 0; i < sources_[s].Tree.Children.size(); ++i) tasks_.push_back({s, i});
         }
@@ -101,12 +107,28 @@ private:
     QualifiedName key(std::string_view name) const { return {source().Module, name}; }
 
     void visit(Node& node) {
-        if (node.Kind == NodeKind::Fn) checkPublicSignature(node);
-        if (node.Kind == NodeKind::Type && isOptionOrResult(node.Value) && node.Children.size() == 1) {
-            rewriteOptionType(node);
+        switch (node.Kind) {
+            case NodeKind::Fn:
+                checkPublicSignature(node);
+                break;
+            case NodeKind::Type:
+                if (node.Children.size() == 1 && isOptionOrResult(node.Value)) rewriteOptionType(node);
+                break;
+            case NodeKind::Call:
+                rewriteCall(node);
+                break;
+            default:
+                break;
         }
-        if (node.Kind == NodeKind::Call) rewriteCall(node);
-        for (std::size_t i = 0; i < node.Children.size(); ++i) visit(node.Children[i]);
+        // The walk is bound by waiting for memory: the children's own arrays are asked
+        // for before the first of them is visited, and leaves are not called at all:
+        // every node with something to rewrite (a function, an Option/Result type, a
+        // call) has children.
+        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
+        for (std::size_t i = 0; i < node.Children.size(); ++i) {
+            Node& child = node.Children[i];
+            if (!child.Children.empty()) visit(child);
+        }
     }
 
     void checkPublicSignature(const Node& fn) {
@@ -157,7 +179,10 @@ private:
         return true;
     }
 
-    bool isGenericName(std::string_view name) const { return tables_.genericNames.count(name) > 0; }
+    bool isGenericName(std::string_view name) const {
+        const bool possible = name.size() >= 64 || (genericLengths_ >> name.size() & 1) != 0;
+        return possible && tables_.genericNames.count(name) > 0;
+    }
 
     void rewriteCall(Node& call) {
         if (call.Children.empty()) return;
@@ -242,6 +267,7 @@ private:
     std::vector<Source>& sources_;
     Tables& tables_;
     std::vector<Task> tasks_;
+    std::uint64_t genericLengths_ = 0;  // bit n: some generic function's name has n bytes (n < 64)
     std::size_t current_ = 0;
 };
 
