@@ -1,6 +1,8 @@
 // Reading one source file: byte-order mark, line ends, header lines, parse, exports.
 #include "syntax/source.h"
 
+#include <algorithm>
+
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -23,6 +25,17 @@ std::string withUnixLineEnds(std::string_view text) {
     }
     out.append(text);
     return out;
+}
+
+// Whether a line is code and nothing else, told from its first character that is not
+// an ASCII space: an ASCII character that can start neither a comment nor a module or
+// import header. Every other line takes the full check below.
+bool isPlainCode(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) return false;
+    const auto c = static_cast<unsigned char>(line[i]);
+    return c < 0x80 && c > ' ' && c != '/' && c != 'm' && c != 'i';
 }
 
 [[noreturn]] void failAtLine(const std::string& path, std::size_t line, std::string_view message) {
@@ -66,8 +79,16 @@ Source Read(const std::string& path, std::string_view expected) {
         };
         bool codeSeen = false;
         std::size_t number = 0;
-        for (std::string_view line : support::split(content, '\n')) {
+        for (std::size_t start = 0; start <= content.size();) {
+            const std::size_t newline = std::min(content.find('\n', start), content.size());
+            const std::string_view line = content.substr(start, newline - start);
+            start = newline + 1;
             if (number++ > 0) append("\n");
+            if (isPlainCode(line)) {
+                codeSeen = true;
+                append(line);
+                continue;
+            }
             const std::string_view key = support::trimSpace(line.substr(0, line.find("//")));
             if (key.empty()) {
                 // Blank lines and comments are neither code nor headers.

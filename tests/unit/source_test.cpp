@@ -75,6 +75,10 @@ TEST_F(SourceRead, HeaderErrors) {
         // Not header-shaped: an upper-case name, a missing space, extra words.
         {"import Http\n", "main", f + ":1:1: E002 esperado identificador (encontrado \"import\")"},
         {"moduleuser\n", "main", "no error"},
+        // Headers may follow any white space, not only ASCII spaces.
+        {"x = 1\n\timport c\n", "main", f + ":2: importações devem vir antes do código"},
+        {"x = 1\n\u00a0import c\n", "main", f + ":2: importações devem vir antes do código"},
+        {"\vmodule user\nfn f() {}\n", "user", "no error"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorOf(c.content, c.expected), c.error) << c.content;
