@@ -1,10 +1,12 @@
 // The lexer: one forward pass over the bytes, with table-driven fast paths for
 // ASCII and Unicode tables for everything else.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/error.h"
 #include "support/quote.h"
@@ -173,7 +175,7 @@ struct ListSink {
 
 // Keeps the tokens in the parser's compact form.
 struct ParserSink {
-    ParserTokenList& tokens;
+    std::vector<ParserToken>& tokens;
     void put(std::string_view text, int line, int) const {
         const ParserToken token{text.data(), static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(line)};
         if (tokens.end() != tokens.begin() + tokens.capacity()) [[likely]] {
@@ -217,6 +219,22 @@ public:
         if (lastNewline != std::string_view::npos) scanUntil<false>(begin_ + lastNewline + 1);
         scanUntil<true>(end_);
         sink_.put("<EOF>", line_, static_cast<int>(p_ - lineStart_) + 1);
+    }
+
+    // Scans on to just after the last line feed within `bytes`, or the first one past
+    // them, so that the same fast loops serve every chunk; with no line feed left, to
+    // the end and "<EOF>". Returns whether the text is done.
+    bool runChunk(std::size_t bytes) {
+        const std::string_view rest = text_.substr(static_cast<std::size_t>(p_ - begin_));
+        std::size_t newline = rest.substr(0, bytes).rfind('\n');
+        if (newline == std::string_view::npos) newline = rest.find('\n', bytes);
+        if (newline != std::string_view::npos) {
+            scanUntil<false>(p_ + newline + 1);
+            return false;
+        }
+        scanUntil<true>(end_);
+        sink_.put("<EOF>", line_, static_cast<int>(p_ - lineStart_) + 1);
+        return true;
     }
 
 private:
@@ -391,13 +409,34 @@ TokenList lex(std::string_view text) {
     return tokens;
 }
 
-ParserTokenList lexForParser(std::string_view text) {
+struct ParserTokenStream::Scan {
+    Scanner<ParserSink> scanner;
+};
+
+ParserTokenStream::ParserTokenStream(std::string_view text, std::size_t chunkBytes)
+    : chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {
     // Offsets and lines are kept in 32 bits.
     if (text.size() > UINT32_MAX) throw Error("1:1: E001 arquivo grande demais (limite de 4 GiB)");
-    ParserTokenList tokens;
-    tokens.reserve(text.size() / 2 + 16);
-    Scanner<ParserSink>(text, ParserSink{tokens}).run();
-    return tokens;
+    // Sources hold about one token per four bytes; a chunk rarely needs more than this.
+    buffer_.reserve(std::min(text.size(), chunkBytes_) / 2 + 16);
+    scan_ = std::make_unique<Scan>(Scan{Scanner<ParserSink>(text, ParserSink{buffer_})});
+    refill(0);
+}
+
+ParserTokenStream::~ParserTokenStream() = default;
+
+void ParserTokenStream::refill(std::size_t from) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(from));
+    base_ += from;
+    // A chunk may hold fewer tokens than the lookahead needs.
+    while (!complete_ && buffer_.size() < 3) complete_ = scan_->scanner.runChunk(chunkBytes_);
+}
+
+void ParserTokenStream::checkRest() {
+    while (!complete_) {
+        buffer_.clear();
+        complete_ = scan_->scanner.runChunk(chunkBytes_);
+    }
 }
 
 int columnOfToken(std::string_view text, std::size_t index) {

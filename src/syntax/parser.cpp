@@ -71,7 +71,7 @@ bool isArraySize(std::string_view n) {
 
 class parser {
 public:
-    explicit parser(std::string_view source) : source_(source), tokens_(lexForParser(source)) {}
+    explicit parser(std::string_view source) : source_(source), tokens_(source) {}
 
     Node program() {
         Node root(NodeKind::Program, "", 1);
@@ -98,7 +98,7 @@ private:
     // the error points at the token that goes deeper.
     int depth_ = 0;
 
-    [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() const {
+    [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() {
         err("aninhamento profundo demais (limite de " + std::to_string(kMaxNesting) + " níveis)");
     }
     void deepen() {
@@ -139,10 +139,11 @@ private:
     // without copying.
     static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
 
-    int currentLine() const { return static_cast<int>(tokens_[pos_].line); }
-    std::string_view text() const { return tokens_[pos_].text(); }
+    // pos_ indexes the tokens at hand, which always reach two past it or to "<EOF>".
+    int currentLine() const { return static_cast<int>(tokens_.tokens()[pos_].line); }
+    std::string_view text() const { return tokens_.tokens()[pos_].text(); }
     std::string_view ahead(std::size_t n) const {
-        return tokens_[std::min(pos_ + n, tokens_.size() - 1)].text();
+        return tokens_.tokens()[std::min(pos_ + n, tokens_.size() - 1)].text();
     }
     bool atEnd() const { return pos_ + 1 == tokens_.size(); }
     bool is(std::string_view t) const { return text() == t; }
@@ -154,13 +155,30 @@ private:
     }
     bool isNewline() const { return text() == "\n"; }
     void advance() {
-        if (!atEnd()) ++pos_;
+        if (pos_ + 3 < tokens_.size()) [[likely]] {
+            ++pos_;
+        } else {
+            advanceAtChunkEnd();
+        }
+    }
+    // The lookahead would run past the tokens at hand: the next chunk is lexed.
+    [[gnu::noinline]] void advanceAtChunkEnd() {
+        if (atEnd()) return;
+        ++pos_;
+        if (pos_ + 2 >= tokens_.size()) {
+            tokens_.refill(pos_);
+            pos_ = 0;
+        }
     }
 
-    [[noreturn]] void err(std::string_view message) const {
-        throw support::Error(std::to_string(currentLine()) + ":" + std::to_string(columnOfToken(source_, pos_)) +
-                             ": E002 " + std::string(message) + " (encontrado " +
-                             support::quote(text()) + ")");
+    [[noreturn]] void err(std::string_view message) {
+        std::string error = std::to_string(currentLine()) + ":" +
+                            std::to_string(columnOfToken(source_, tokens_.base() + pos_)) + ": E002 " +
+                            std::string(message) + " (encontrado " + support::quote(text()) + ")";
+        // A lexical error anywhere in the file, even past the tokens lexed so far,
+        // is reported instead of a syntax error.
+        tokens_.checkRest();
+        throw support::Error(std::move(error));
     }
 
     void skip() {
@@ -179,7 +197,7 @@ private:
         return kept(t);
     }
 
-    void boundary() const {
+    void boundary() {
         if (!isNewline() && !is(";") && !is("}") && !atEnd()) err("esperado fim de instrução");
     }
 
@@ -572,7 +590,7 @@ private:
     }
 
     std::string_view source_;
-    ParserTokenList tokens_;
+    ParserTokenStream tokens_;
     std::size_t pos_ = 0;
 };
 

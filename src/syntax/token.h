@@ -2,8 +2,10 @@
 // the text alive); its kind is read from the text itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +31,48 @@ struct ParserToken {
     std::uint32_t line;
     std::string_view text() const noexcept { return {data, size}; }
 };
-using ParserTokenList = std::vector<ParserToken, platform::LargeBufferAllocator<ParserToken>>;
 
-// The tokens of `text` for the parser, with the same errors as lex. The source must be
-// shorter than 4 GiB, which sources read from files always are.
-ParserTokenList lexForParser(std::string_view text);
+// The bytes of text lexed at a time for the parser: the tokens of a chunk stay in the
+// cache, where the whole list of a large file would take four times its size in fresh
+// memory.
+inline constexpr std::size_t kParserChunkBytes = std::size_t{64} << 10;
+
+// The tokens of a text for the parser, lexed a chunk at a time as parsing moves on,
+// with the same tokens and errors as lex. The source must be shorter than 4 GiB,
+// which sources read from files always are.
+class ParserTokenStream {
+public:
+    // Lexes the first chunk. Chunks end just after a line feed about `chunkBytes` on.
+    explicit ParserTokenStream(std::string_view text, std::size_t chunkBytes = kParserChunkBytes);
+    ~ParserTokenStream();
+    ParserTokenStream(const ParserTokenStream&) = delete;
+    ParserTokenStream& operator=(const ParserTokenStream&) = delete;
+
+    // The tokens at hand: tokens()[i] is the token at index base() + i of the whole
+    // list. Unless the last of them is "<EOF>", there are at least three.
+    const ParserToken* tokens() const noexcept { return buffer_.data(); }
+    std::size_t size() const noexcept { return buffer_.size(); }
+    std::size_t base() const noexcept { return base_; }
+
+    // Drops the tokens before tokens()[from] and lexes on until three are at hand from
+    // it on, or the list is complete. Throws at a lexical error.
+    void refill(std::size_t from);
+
+    // Lexes the rest of the text only for its first lexical error, which is thrown.
+    // The tokens at hand are lost.
+    void checkRest();
+
+private:
+    struct Scan;
+    std::vector<ParserToken> buffer_;
+    std::unique_ptr<Scan> scan_;
+    std::size_t chunkBytes_;
+    std::size_t base_ = 0;
+    bool complete_ = false;
+};
 
 // The column lex gives to the token at `index` of the list of `text`, which lexes
-// without error.
+// without error up to it.
 int columnOfToken(std::string_view text, std::size_t index);
 
 // The tokens of `text`, ending with "<EOF>". Throws support::Error with an E001 text

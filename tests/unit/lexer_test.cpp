@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/error.h"
 #include "syntax/token.h"
@@ -105,6 +107,96 @@ TEST(Lexer, TokensAreSlicesOfTheSource) {
     ASSERT_EQ(tokens.size(), 6u);
     EXPECT_EQ(tokens[3].Text.data(), source.data() + 11);
     EXPECT_EQ(tokens.back().Text, "<EOF>");
+}
+
+// A token as "text@line", "\n" shown as \n.
+std::string tokenAt(std::string_view text, int line) {
+    return (text == "\n" ? std::string("\\n") : std::string(text)) + '@' + std::to_string(line);
+}
+
+// What lexEach gives: the tokens, then the error if any.
+struct Lexed {
+    std::vector<std::string> tokens;
+    std::string error;
+};
+
+Lexed lexed(std::string_view source) {
+    Lexed out;
+    try {
+        compiler::lexEach(source, [&](const compiler::Token& t) { out.tokens.push_back(tokenAt(t.Text, t.Line)); });
+    } catch (const support::Error& e) {
+        out.error = e.text();
+    }
+    return out;
+}
+
+// The stream walked as the parser walks it: a token at a time, looking two ahead,
+// refilling when fewer than three are at hand. A lexical error may come before the
+// tokens that precede it, so errors are compared on their own.
+std::string streamed(std::string_view source, std::size_t chunkBytes, const std::vector<std::string>& expected) {
+    std::string out;
+    try {
+        compiler::ParserTokenStream stream(source, chunkBytes);
+        std::size_t pos = 0;
+        for (;;) {
+            const std::size_t index = stream.base() + pos;
+            for (std::size_t n = 0; n <= 2; ++n) {
+                const std::size_t last = stream.size() - 1;
+                const compiler::ParserToken& t = stream.tokens()[std::min(pos + n, last)];
+                const std::size_t want = std::min(index + n, expected.size() - 1);
+                if (tokenAt(t.text(), static_cast<int>(t.line)) != expected[want]) {
+                    return "mismatch at " + std::to_string(want);
+                }
+            }
+            out += expected[index] + ' ';
+            if (pos + 1 == stream.size()) return out;
+            ++pos;
+            if (pos + 2 >= stream.size()) {
+                stream.refill(pos);
+                pos = 0;
+            }
+        }
+    } catch (const support::Error& e) {
+        return std::string(e.text());
+    }
+}
+
+// checkRest on a fresh stream: the first lexical error of the text, or nothing.
+std::string checkedRest(std::string_view source, std::size_t chunkBytes) {
+    try {
+        compiler::ParserTokenStream stream(source, chunkBytes);
+        stream.checkRest();
+    } catch (const support::Error& e) {
+        return std::string(e.text());
+    }
+    return "";
+}
+
+TEST(ParserTokenStream, SameTokensAndErrorsAsLexForEveryChunkSize) {
+    const std::string sources[] = {
+        "",
+        "\n\n\n",
+        "x",
+        "enum E { A }\nf\"x\" [\n]\n",
+        "x // c\ny\n\n// only a comment\nz",
+        "  ação\n  único = 1.5\n",
+        "a\nb\nc\nd\ne\n",
+        "x = 1\ny = 2\n  #\n",
+        "x = 1\n\"abc\ny\"\n",
+        "x\n\"a\\\nb\"\n",
+        "x = 1\ny\n\xff",
+        "a\nb\nc\n\"abc",
+    };
+    for (const std::string& source : sources) {
+        const Lexed whole = lexed(source);
+        std::string tokens;
+        for (const std::string& token : whole.tokens) tokens += token + ' ';
+        for (std::size_t chunk = 1; chunk <= source.size() + 1; ++chunk) {
+            EXPECT_EQ(streamed(source, chunk, whole.tokens), whole.error.empty() ? tokens : whole.error)
+                << source << " in chunks of " << chunk;
+            EXPECT_EQ(checkedRest(source, chunk), whole.error) << source << " in chunks of " << chunk;
+        }
+    }
 }
 
 TEST(TokensJson, IndentedWithGoEscaping) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "support/error.h"
 #include "syntax/parser.h"
+#include "syntax/token.h"
 #include "tree_shape.h"
 
 namespace {
@@ -122,6 +125,41 @@ TEST(Parser, Errors) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorOf(c.source), c.expected) << c.name;
+    }
+}
+
+// The parser lexes in chunks of compiler::kParserChunkBytes; errors and lookahead
+// behave the same whichever side of a chunk boundary they fall on.
+TEST(Parser, AcrossLexingChunks) {
+    struct ChunkCase {
+        const char* name;
+        const char* head;  // before the filler
+        const char* tail;  // after it
+        int tailLine;      // the line of the error within the tail
+        const char* expected;
+    };
+    const ChunkCase cases[] = {
+        {"a lexical error in a later chunk comes before an earlier syntax error", "x = )\n", "y = 1\n  #\n", 2,
+         ":3: E001 caractere inesperado '#'"},
+        {"an unclosed text in a later chunk too", "fn (\n", "\"abc\n", 1, ":1: E001 texto sem fechamento"},
+        {"a syntax error in a later chunk", "", "x = 1 +\n", 1, ":8: E002 esperado identificador (encontrado \"\\n\")"},
+        {"the end of the text in a later chunk", "fn f() {\n", "x = 1\n", 2,
+         ":1: E002 bloco sem fechamento (encontrado \"<EOF>\")"},
+        {"lookahead past a boundary", "", "enum E { A }\nx = f\"a\"\nlet l: []int = [1]\nx = (", 4,
+         ":6: E002 esperado identificador (encontrado \"<EOF>\")"},
+    };
+    for (const ChunkCase& c : cases) {
+        // Filler lines of 16 bytes place the boundary anywhere from the end of the
+        // filler to the end of the tail.
+        for (std::size_t extra = 0; extra < 16; ++extra) {
+            std::string source = c.head;
+            const std::size_t lines = compiler::kParserChunkBytes / 16 - 8 + extra;
+            for (std::size_t i = 0; i < lines; ++i) source += "// filler lines\n";
+            source += c.tail;
+            const auto headLines = static_cast<std::size_t>(std::count(c.head, c.head + std::strlen(c.head), '\n'));
+            const std::size_t line = headLines + lines + static_cast<std::size_t>(c.tailLine);
+            EXPECT_EQ(errorOf(source), std::to_string(line) + c.expected) << c.name << ", " << extra;
+        }
     }
 }
 
