@@ -16,7 +16,6 @@
 #include "gogen/gotool.h"
 #include "support/files.h"
 #include "syntax/parser.h"
-#include "syntax/token.h"
 #include "syntax/tree_arena.h"
 
 // Live heap bytes, counted by replacing the global allocation functions.
@@ -70,9 +69,6 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(source.size()) / 1e6;
     const double bytes = static_cast<double>(source.size());
 
-    // Large token lists bypass the heap (see platform/large_buffer.h), so their size
-    // is taken from the list itself.
-    const std::size_t tokenBytes = compiler::lex(source).capacity() * sizeof(compiler::Token);
     std::size_t treeBytes = 0;
     {
         // A fresh arena, so that every block the tree takes is counted.
@@ -100,7 +96,7 @@ int main(int argc, char** argv) {
     std::printf("  ... + translation:     %7.1f ms  %5.0f MB/s (%.1f MB of Go text)\n", translated * 1e3,
                 mb / translated, static_cast<double>(goText.size()) / 1e6);
     std::printf("  gofmt on the Go text:  %7.1f ms\n", gofmt * 1e3);
-    std::printf("  syntax tree: %.1f bytes per source byte; token list while parsing: %.1f\n",
-                static_cast<double>(treeBytes) / bytes, static_cast<double>(tokenBytes) / bytes);
+    std::printf("  syntax tree with its copy of the text: %.1f bytes per source byte\n",
+                static_cast<double>(treeBytes) / bytes);
     return 0;
 }
