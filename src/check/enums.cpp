@@ -4,6 +4,9 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,9 +18,8 @@
 namespace compiler {
 namespace {
 
-[[noreturn]] void enumError(const Source& source, const Node& node, std::string_view message) {
-    throw support::Error(source.Path + ":" + std::to_string(node.Line) + ": E003 enum: " +
-                         std::string(message));
+std::string enumError(const Source& source, const Node& node, std::string_view message) {
+    return source.Path + ":" + std::to_string(node.Line) + ": E003 enum: " + std::string(message);
 }
 
 bool isReservedTypeName(std::string_view name) {
@@ -101,7 +103,9 @@ private:
 // A module's enums, gathered over all its files before any file is rewritten.
 struct ModuleEnums {
     NameIndex names;                 // enum name -> position in `declarations`
-    std::vector<const Node*> declarations;
+    // Each enum's variants. The arrays stay where they are while the top-level arrays
+    // grow, which the generic pass may still do once they are gathered.
+    std::vector<std::span<const Node>> declarations;
     std::vector<const std::map<std::string, int>*> variants;  // by position, into `table`
     EnumTable table;                 // what callers read; moved to the module's last file
     std::size_t sourcesLeft = 0;
@@ -122,14 +126,16 @@ void checkVariants(const Source& source, const Node& declaration) {
     if (variants.size() <= kLinearVariants) {
         for (std::size_t i = 1; i < variants.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
-                if (variants[j].Value == variants[i].Value) enumError(source, variants[i], "variante duplicada");
+                if (variants[j].Value == variants[i].Value) {
+                    throw support::Error(enumError(source, variants[i], "variante duplicada"));
+                }
             }
         }
         return;
     }
     NameIndex seen;
     for (const Node& variant : variants) {
-        if (!seen.insert(variant.Value)) enumError(source, variant, "variante duplicada");
+        if (!seen.insert(variant.Value)) throw support::Error(enumError(source, variant, "variante duplicada"));
     }
 }
 
@@ -146,12 +152,12 @@ void collect(const Source& source, ModuleEnums& module) {
         const Node& node = program[i];
         if (node.Kind != NodeKind::Enum) continue;
         if (node.Children.empty() || module.names.find(node.Value) != NameIndex::kNone) {
-            enumError(source, node, "enum vazio ou duplicado");
+            throw support::Error(enumError(source, node, "enum vazio ou duplicado"));
         }
-        if (isReservedTypeName(node.Value)) enumError(source, node, "nome reservado");
+        if (isReservedTypeName(node.Value)) throw support::Error(enumError(source, node, "nome reservado"));
         checkVariants(source, node);
         module.names.insert(node.Value);
-        module.declarations.push_back(&node);
+        module.declarations.emplace_back(node.Children.begin(), node.Children.size());
         if (!node.Value.empty()) module.shapes[shapeOf(node.Value)] = true;
     }
 }
@@ -172,7 +178,7 @@ void buildTable(ModuleEnums& module) {
                                                      std::forward_as_tuple());
         variants.clear();
         int number = 0;
-        for (const Node& variant : module.declarations[position]->Children) variants.emplace_back(variant.Value, number++);
+        for (const Node& variant : module.declarations[position]) variants.emplace_back(variant.Value, number++);
         std::sort(variants.begin(), variants.end());
         for (const auto& [name, value] : variants) entry->second.emplace_hint(entry->second.end(), name, value);
         // Map nodes keep their address when the table is moved to a file.
@@ -180,112 +186,178 @@ void buildTable(ModuleEnums& module) {
     }
 }
 
-class enumRewriter {
-public:
-    enumRewriter(const Source& source, const ModuleEnums& module, const std::vector<Text>& numbers)
-        : source_(source), module_(module), numbers_(numbers) {}
-
-    void visit(Node& node, bool topLevel) {
-        switch (node.Kind) {
-            case NodeKind::Enum:
-                if (!topLevel) enumError(source_, node, "enum deve estar no nível do módulo");
-                return;
-            case NodeKind::Call:
-                if (enumNamed(node.Children.front()) != NameIndex::kNone) {
-                    enumError(source_, node, "use Enum.Variante, não conversão direta");
-                }
-                break;
-            case NodeKind::Member:
-                if (node.Children.size() == 1) {
-                    const std::uint32_t position = enumNamed(node.Children.front());
-                    if (position != NameIndex::kNone) {
-                        rewrite(node, position);
-                        return;
-                    }
-                }
-                break;
-            default:
-                if (declaresName(node.Kind)) {
-                    std::string_view name = node.Value;
-                    if (name.starts_with("pub ")) name.remove_prefix(4);
-                    if (enumPosition(name) != NameIndex::kNone) {
-                        enumError(source_, node, "nome de enum não pode ser sombreado");
-                    }
-                }
-                break;
-        }
-        // The walk waits on memory: each child array is found only through its parent.
-        // Asking for the grandchildren's arrays before descending overlaps those loads.
-        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
-        for (Node& child : node.Children) visit(child, false);
-    }
-
-private:
-    std::uint32_t enumNamed(const Node& node) const {
-        return node.Kind == NodeKind::Name ? enumPosition(node.Value) : NameIndex::kNone;
-    }
-
-    std::uint32_t enumPosition(std::string_view name) const {
-        if (name.empty() || !module_.shapes[shapeOf(name)]) return NameIndex::kNone;
-        return module_.names.find(name);
-    }
-
-    // Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
-    void rewrite(Node& member, std::uint32_t position) {
-        const int number = variantNumber(position, member.Value);
-        if (number < 0) enumError(source_, member, "variante inexistente");
-        member.Kind = NodeKind::EnumValue;
-        member.Value = member.Children.front().Value;
-        member.Children.clear();
-        member.Children.emplace_back(NodeKind::Literal, numbers_[static_cast<std::size_t>(number)], member.Line);
-    }
-
-    int variantNumber(std::uint32_t position, std::string_view name) const {
-        const NodeList& variants = module_.declarations[position]->Children;
-        if (variants.size() <= kLinearVariants) {
-            for (std::size_t i = 0; i < variants.size(); ++i) {
-                if (variants[i].Value == name) return static_cast<int>(i);
-            }
-            return -1;
-        }
-        const auto& table = *module_.variants[position];
-        const auto variant = table.find(std::string(name));
-        return variant == table.end() ? -1 : variant->second;
-    }
-
-    const Source& source_;
-    const ModuleEnums& module_;
-    const std::vector<Text>& numbers_;  // the literal texts "0", "1", ... shared by all rewrites
+// The first rewrite error of a statement, and where that statement stands.
+struct Failure {
+    std::size_t source = 0;
+    std::size_t statement = 0;
+    std::string text;
 };
 
 }  // namespace
 
-void prepareEnums(std::vector<Source>& sources) {
+struct EnumRewrite::State {
+    std::vector<Source>& sources;
     std::map<std::string, ModuleEnums, std::less<>> modules;
-    for (const Source& source : sources) {
-        auto module = modules.find(source.Module);
-        if (module == modules.end()) module = modules.emplace(source.Module, ModuleEnums{}).first;
-        collect(source, module->second);
-        ++module->second.sourcesLeft;
+    std::vector<ModuleEnums*> moduleOf;  // by source
+    std::vector<Text> numbers;           // the literal texts "0", "1", ... shared by all rewrites
+    std::string collectionError;         // empty when the enums were gathered without one
+    std::optional<Failure> first;        // the rewrite error the sources in order reach first
+    // The statement being rewritten.
+    std::size_t source = 0;
+    std::size_t statement = 0;
+    const ModuleEnums* module = nullptr;
+
+    explicit State(std::vector<Source>& all) : sources(all) {}
+};
+
+EnumRewrite::EnumRewrite(std::vector<Source>& sources) : state_(std::make_unique<State>(sources)) {
+    State& state = *state_;
+    try {
+        for (const Source& source : sources) {
+            auto module = state.modules.find(source.Module);
+            if (module == state.modules.end()) module = state.modules.emplace(source.Module, ModuleEnums{}).first;
+            collect(source, module->second);
+            ++module->second.sourcesLeft;
+            state.moduleOf.push_back(&module->second);
+        }
+    } catch (const support::Error& e) {
+        state.collectionError = e.what();
+        return;
     }
     std::size_t mostVariants = 0;
-    for (auto& [name, module] : modules) {
+    for (auto& [name, module] : state.modules) {
         buildTable(module);
-        for (const Node* declaration : module.declarations) {
-            mostVariants = std::max<std::size_t>(mostVariants, declaration->Children.size());
+        for (const std::span<const Node> variants : module.declarations) {
+            mostVariants = std::max(mostVariants, variants.size());
         }
     }
-    std::vector<Text> numbers;
-    numbers.reserve(mostVariants);
-    for (std::size_t number = 0; number < mostVariants; ++number) numbers.emplace_back(std::to_string(number));
+    state.numbers.reserve(mostVariants);
+    for (std::size_t number = 0; number < mostVariants; ++number) state.numbers.emplace_back(std::to_string(number));
+}
 
-    for (Source& source : sources) {
-        ModuleEnums& module = modules.find(source.Module)->second;
-        source.Enums = --module.sourcesLeft == 0 ? std::move(module.table) : module.table;
-        if (module.declarations.empty()) continue;
-        enumRewriter rewriter(source, module, numbers);
-        for (Node& node : source.Tree.Children) rewriter.visit(node, true);
+EnumRewrite::~EnumRewrite() = default;
+
+bool EnumRewrite::begin(std::size_t source, std::size_t statement) {
+    State& state = *state_;
+    active_ = false;
+    if (!state.collectionError.empty() || state.moduleOf[source]->declarations.empty()) return false;
+    // Only the error of the earliest statement is reported: later ones need no work.
+    if (state.first && std::pair(state.first->source, state.first->statement) < std::pair(source, statement)) {
+        return false;
     }
+    state.source = source;
+    state.statement = statement;
+    state.module = state.moduleOf[source];
+    active_ = true;
+    return true;
+}
+
+namespace {
+
+std::uint32_t enumPosition(const ModuleEnums& module, std::string_view name) {
+    if (name.empty() || !module.shapes[shapeOf(name)]) return NameIndex::kNone;
+    return module.names.find(name);
+}
+
+std::uint32_t enumNamed(const ModuleEnums& module, const Node& node) {
+    return node.Kind == NodeKind::Name ? enumPosition(module, node.Value) : NameIndex::kNone;
+}
+
+int variantNumber(const ModuleEnums& module, std::uint32_t position, std::string_view name) {
+    const std::span<const Node> variants = module.declarations[position];
+    if (variants.size() <= kLinearVariants) {
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            if (variants[i].Value == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    const auto& table = *module.variants[position];
+    const auto variant = table.find(std::string(name));
+    return variant == table.end() ? -1 : variant->second;
+}
+
+}  // namespace
+
+EnumRewrite::Step EnumRewrite::fail(const Node& node, std::string_view message) {
+    State& state = *state_;
+    state.first = Failure{state.source, state.statement, enumError(state.sources[state.source], node, message)};
+    active_ = false;
+    return Step::Skip;
+}
+
+EnumRewrite::Step EnumRewrite::at(const Node& node, bool topLevel) {
+    const ModuleEnums& module = *state_->module;
+    switch (node.Kind) {
+        case NodeKind::Enum:
+            return topLevel ? Step::Skip : fail(node, "enum deve estar no nível do módulo");
+        case NodeKind::Call:
+            if (enumNamed(module, node.Children.front()) != NameIndex::kNone) {
+                return fail(node, "use Enum.Variante, não conversão direta");
+            }
+            return Step::Descend;
+        case NodeKind::Member:
+            if (node.Children.size() == 1 && enumNamed(module, node.Children.front()) != NameIndex::kNone) {
+                return Step::Rewrite;
+            }
+            return Step::Descend;
+        default:
+            if (declaresName(node.Kind)) {
+                std::string_view name = node.Value;
+                if (name.starts_with("pub ")) name.remove_prefix(4);
+                if (enumPosition(module, name) != NameIndex::kNone) return fail(node, "nome de enum não pode ser sombreado");
+            }
+            return Step::Descend;
+    }
+}
+
+// Enum.Variant becomes enumvalue(Enum) with the variant's number as a literal.
+void EnumRewrite::rewrite(Node& member) {
+    const State& state = *state_;
+    const std::uint32_t position = enumNamed(*state.module, member.Children.front());
+    const int number = variantNumber(*state.module, position, member.Value);
+    if (number < 0) {
+        fail(member, "variante inexistente");
+        return;
+    }
+    member.Kind = NodeKind::EnumValue;
+    member.Value = member.Children.front().Value;
+    member.Children.clear();
+    member.Children.emplace_back(NodeKind::Literal, state.numbers[static_cast<std::size_t>(number)], member.Line);
+}
+
+void EnumRewrite::walk(Node& node, bool topLevel) {
+    const Step step = concerns(node.Kind) ? at(node, topLevel) : Step::Descend;
+    if (step == Step::Rewrite) rewrite(node);
+    if (step != Step::Descend) return;
+    // The walk waits on memory: each child array is found only through its parent.
+    // Asking for the grandchildren's arrays before descending overlaps those loads.
+    for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
+    for (Node& child : node.Children) {
+        if (!active_) return;
+        walk(child, false);
+    }
+}
+
+void EnumRewrite::walk(std::size_t source, std::size_t statement) {
+    if (begin(source, statement)) walk(state_->sources[source].Tree.Children[statement], true);
+}
+
+void EnumRewrite::finish() {
+    State& state = *state_;
+    if (!state.collectionError.empty()) throw support::Error(state.collectionError);
+    if (state.first) throw support::Error(state.first->text);
+    for (std::size_t s = 0; s < state.sources.size(); ++s) {
+        ModuleEnums& module = *state.moduleOf[s];
+        state.sources[s].Enums = --module.sourcesLeft == 0 ? std::move(module.table) : module.table;
+    }
+}
+
+void prepareEnums(std::vector<Source>& sources) {
+    EnumRewrite enums(sources);
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        for (std::size_t i = 0; i < sources[s].Tree.Children.size(); ++i) enums.walk(s, i);
+    }
+    enums.finish();
 }
 
 }  // namespace compiler

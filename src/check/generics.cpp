@@ -13,4 +13,15 @@ void specializeGenerics(std::vector<Source>& sources) {
     generics::instantiateUses(sources, tables);
 }
 
+void specializeGenericsAndPrepareEnums(std::vector<Source>& sources) {
+    generics::Tables tables;
+    generics::collectInterfacesAndRecords(sources, tables);
+    generics::collectDeclarations(sources, tables);
+    // The enums can be gathered here already: from now on this pass only appends
+    // functions and records to the trees, and it changes no enum.
+    EnumRewrite enums(sources);
+    generics::instantiateUses(sources, tables, &enums);
+    enums.finish();
+}
+
 }  // namespace compiler

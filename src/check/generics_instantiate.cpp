@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "check/generics_tables.h"
+#include "check/passes.h"
 
 namespace compiler::generics {
 
@@ -73,7 +74,8 @@ bool isOptionOrResult(std::string_view name) { return name == "Option" || name =
 
 class Instantiator {
 public:
-    Instantiator(std::vector<Source>& sources, Tables& tables) : sources_(sources), tables_(tables) {}
+    Instantiator(std::vector<Source>& sources, Tables& tables, EnumRewrite* enums)
+        : sources_(sources), tables_(tables), enums_(enums) {}
 
     void run() {
         // Most calls are to ordinary functions; a name whose length no generic function
@@ -85,6 +87,8 @@ public:
             for (std::size_t i = 0; i < sources_[s].Tree.Children.size(); ++i) tasks_.push_back({s, i});
         }
         for (std::size_t t = 0; t < tasks_.size(); ++t) runTask(tasks_[t]);
+        // Option/Result records are not walked for generics, but the enum pass reads them.
+        for (const Task record : records_) enums_->walk(record.source, record.statement);
     }
 
 private:
@@ -100,13 +104,50 @@ private:
             Node& statement;
             ~PutBack() { sources[task.source].Tree.Children[task.statement] = std::move(statement); }
         } putBack{sources_, task, statement};
-        visit(statement);
+        if (enums_ != nullptr && enums_->begin(task.source, task.statement)) {
+            visitWithEnums(statement, true);
+        } else {
+            visit(statement);
+        }
     }
 
     const Source& source() const { return sources_[current_]; }
     QualifiedName key(std::string_view name) const { return {source().Module, name}; }
 
     void visit(Node& node) {
+        rewrite(node);
+        // The walk is bound by waiting for memory: the children's own arrays are asked
+        // for before the first of them is visited, and leaves are not called at all:
+        // every node with something to rewrite (a function, an Option/Result type, a
+        // call) has children.
+        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
+        for (std::size_t i = 0; i < node.Children.size(); ++i) {
+            Node& child = node.Children[i];
+            if (!child.Children.empty()) visit(child);
+        }
+    }
+
+    // The same walk with the enum rewrite of each node right after its own, so that
+    // the enum pass sees what it would see after this pass. Leaves are visited too:
+    // a declaration may be one.
+    void visitWithEnums(Node& node, bool topLevel) {
+        rewrite(node);
+        const EnumRewrite::Step step = EnumRewrite::concerns(node.Kind) ? enums_->at(node, topLevel)
+                                                                        : EnumRewrite::Step::Descend;
+        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
+        for (std::size_t i = 0; i < node.Children.size(); ++i) {
+            Node& child = node.Children[i];
+            if (step == EnumRewrite::Step::Descend && enums_->active()) {
+                visitWithEnums(child, false);
+            } else if (!child.Children.empty()) {
+                visit(child);
+            }
+        }
+        // Rewriting an Enum.Variant drops its children, which this pass has still read.
+        if (step == EnumRewrite::Step::Rewrite) enums_->rewrite(node);
+    }
+
+    void rewrite(Node& node) {
         switch (node.Kind) {
             case NodeKind::Fn:
                 checkPublicSignature(node);
@@ -119,15 +160,6 @@ private:
                 break;
             default:
                 break;
-        }
-        // The walk is bound by waiting for memory: the children's own arrays are asked
-        // for before the first of them is visited, and leaves are not called at all:
-        // every node with something to rewrite (a function, an Option/Result type, a
-        // call) has children.
-        for (const Node& child : node.Children) __builtin_prefetch(child.Children.begin());
-        for (std::size_t i = 0; i < node.Children.size(); ++i) {
-            Node& child = node.Children[i];
-            if (!child.Children.empty()) visit(child);
         }
     }
 
@@ -157,7 +189,9 @@ private:
         const std::string name = "__vr_" + kind + "_" + scalar;
         const std::string origin = kind + " " + scalar;
         if (!claim(name, origin, line, "colisão de tipo especializado")) return name;
-        sources_[current_].Tree.Children.push_back(recordDeclaration(kind, name, scalar, line));
+        NodeList& statements = sources_[current_].Tree.Children;
+        statements.push_back(recordDeclaration(kind, name, scalar, line));
+        if (enums_ != nullptr) records_.push_back({current_, statements.size() - 1});
         return name;
     }
 
@@ -266,13 +300,17 @@ private:
 
     std::vector<Source>& sources_;
     Tables& tables_;
+    EnumRewrite* enums_;
     std::vector<Task> tasks_;
+    std::vector<Task> records_;  // records declared while the enum rewrite is carried
     std::uint64_t genericLengths_ = 0;  // bit n: some generic function's name has n bytes (n < 64)
     std::size_t current_ = 0;
 };
 
 }  // namespace
 
-void instantiateUses(std::vector<Source>& sources, Tables& tables) { Instantiator(sources, tables).run(); }
+void instantiateUses(std::vector<Source>& sources, Tables& tables, EnumRewrite* enums) {
+    Instantiator(sources, tables, enums).run();
+}
 
 }  // namespace compiler::generics

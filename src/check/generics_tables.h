@@ -14,6 +14,10 @@
 #include "syntax/node.h"
 #include "syntax/source.h"
 
+namespace compiler {
+class EnumRewrite;
+}
+
 namespace compiler::generics {
 
 // One method an interface requires: its name and signature key.
@@ -99,6 +103,7 @@ std::string methodEntry(std::string_view name, std::string_view signature);
 // Phases of the pass, in the order they run.
 void collectInterfacesAndRecords(const std::vector<Source>& sources, Tables& tables);
 void collectDeclarations(std::vector<Source>& sources, Tables& tables);
-void instantiateUses(std::vector<Source>& sources, Tables& tables);
+// With `enums`, the walk carries the enum rewrite as well.
+void instantiateUses(std::vector<Source>& sources, Tables& tables, EnumRewrite* enums = nullptr);
 
 }  // namespace compiler::generics

@@ -90,8 +90,7 @@ private:
 
 ResolvedSources resolveSources(const std::string& root, const std::string& entry) {
     ResolvedSources resolved = moduleResolver(root).run(entry);
-    specializeGenerics(resolved.sources);
-    prepareEnums(resolved.sources);
+    specializeGenericsAndPrepareEnums(resolved.sources);
     return resolved;
 }
 

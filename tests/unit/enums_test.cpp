@@ -96,4 +96,39 @@ TEST(Enums, ModulesHaveTablesOfTheirOwn) {
     EXPECT_EQ(prepared(twoModules), "ok");
 }
 
+// With the generic pass, one walk does both: the error reported is still the one the
+// passes run in turn would report, though the walk reaches a specialised copy (kept at
+// the end of its declaring file) only after the statements of later files.
+TEST(Enums, ErrorsAfterGenericsAsInTurn) {
+    const std::string generic = "enum Cor { A }\nfn id[T](x: T) -> T {\n    print(Cor.Z)\n    return x\n}\n";
+    struct Case {
+        const char* name;
+        std::string a;
+        std::string b;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"copy in an earlier file", generic, "fn f() {\n    print(id[int](1))\n}\nfn g() {\n    let Cor = 1\n}\n",
+         "a.vel:3: E003 enum: variante inexistente"},
+        {"statement before the copy", generic + "fn f() {\n    print(id[int](1))\n}\nfn g() {\n    let Cor = 1\n}\n",
+         "", "a.vel:10: E003 enum: nome de enum não pode ser sombreado"},
+        {"generic error in a later file", "enum Cor { A }\nfn g() {\n    let Cor = 1\n}\n",
+         "fn f() {\n    print(Some[float64](1.0))\n}\n",
+         "b.vel:2: E003 generic: constructor requer argumento de tipo escalar explícito"},
+        {"empty enum before the copy's error", "enum Cor {}\nfn id[T](x: T) -> T {\n    print(Cor.Z)\n    return x\n}\n",
+         "fn f() {\n    print(id[int](1))\n}\n", "a.vel:1: E003 enum: enum vazio ou duplicado"},
+    };
+    for (const Case& c : cases) {
+        std::vector<compiler::Source> sources =
+            testing_support::sourceList(sourceFromText("a.vel", "m", c.a), sourceFromText("b.vel", "m", c.b));
+        std::string error = "ok";
+        try {
+            compiler::specializeGenericsAndPrepareEnums(sources);
+        } catch (const support::Error& e) {
+            error = std::string(e.text());
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
 }  // namespace
