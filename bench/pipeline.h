@@ -14,14 +14,13 @@
 
 namespace bench {
 
-// Lex, parse and check the text as the entry file of a program.
+// Lex, parse and check the text as the entry file of a program, as resolveSources does.
 inline std::vector<compiler::Source> checkProgram(const std::string& text) {
     std::vector<compiler::Source> sources(1);
     sources[0].Path = "main.vel";
     sources[0].Module = "main";
     sources[0].Tree = compiler::Parse(text);
-    compiler::specializeGenerics(sources);
-    compiler::prepareEnums(sources);
+    compiler::specializeGenericsAndPrepareEnums(sources);
     const auto modules = compiler::collectModuleSymbols(sources);
     compiler::validate(sources[0].Tree, sources[0].Path, modules.at("main").symbols, sources[0].Imports);
     return sources;
