@@ -2,7 +2,6 @@
 // program, then the top-level declarations, which takes interfaces and generic
 // functions out of the trees.
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 #include "check/generics_tables.h"
@@ -35,34 +34,36 @@ std::vector<RequiredMethod> requiredMethods(const Source& source, const Node& in
     return methods;
 }
 
-std::unordered_set<std::string> recordMethods(const Node& record) {
-    std::unordered_set<std::string> methods;
+std::vector<std::string> recordMethods(const Node& record) {
+    std::vector<std::string> methods;
     for (const Node& member : record.Children) {
         if (member.Kind == NodeKind::Method) {
-            methods.insert(methodEntry(member.Value, signatureKey(member)));
+            methods.push_back(methodEntry(member.Value, signatureKey(member)));
         }
     }
     return methods;
 }
 
 // Checks a generic function's declaration and turns it into a definition.
-Definition defineGeneric(const Source& source, std::size_t position, Node& fn, const Tables& tables) {
+// `declared` is the entry of its name, `module` the number of its module.
+Definition defineGeneric(const Source& source, std::size_t position, std::uint32_t module, Node& fn,
+                         const Declaration& declared, Tables& tables) {
     const std::string_view name = declaredName(fn);
-    const QualifiedName key{source.Module, name};
     if (fn.Value != name) fail(source, fn.Line, "generics públicos ainda não suportados");
-    if (name == "main" || tables.definitions.count(key) > 0 || tables.symbols.count(key) > 0) {
+    if (name == "main" || declared.definition != kNone || declared.symbol) {
         fail(source, fn.Line, "nome genérico inválido ou duplicado");
     }
     const Node& generic = fn.Children.front();
     if (isScalarTypeName(generic.Value)) fail(source, fn.Line, "parâmetro de tipo reservado");
-    std::string constraint;
+    std::string_view constraint;
     if (!generic.Children.empty()) {
-        constraint = generic.Children.front().Value.str();
-        if (tables.interfaces.count({source.Module, constraint}) == 0) {
-            fail(source, fn.Line, "interface desconhecida: " + constraint);
+        constraint = generic.Children.front().Value;
+        const Declaration* found = tables.names.find(module, constraint);
+        if (found == nullptr || found->interface == kNone) {
+            fail(source, fn.Line, "interface desconhecida: " + std::string(constraint));
         }
     }
-    Definition definition{position, Node(), generic.Value.str(), std::move(constraint)};
+    Definition definition{position, Node(), generic.Value, constraint};
     definition.node = std::move(fn);
     return definition;
 }
@@ -70,50 +71,78 @@ Definition defineGeneric(const Source& source, std::size_t position, Node& fn, c
 }  // namespace
 
 void collectInterfacesAndRecords(const std::vector<Source>& sources, Tables& tables) {
-    for (const Source& source : sources) {
+    if (tables.moduleOf.size() != sources.size()) numberModules(sources, tables);
+    std::size_t statementCount = 0;
+    for (const Source& source : sources) statementCount += source.Tree.Children.size();
+    // Every top-level name gets its entry here or in the next stage: one table, sized once.
+    tables.names.reserve(statementCount + statementCount / 4);
+    for (std::size_t position = 0; position < sources.size(); ++position) {
+        const Source& source = sources[position];
+        const std::uint32_t module = tables.moduleOf[position];
         for (const Node& statement : source.Tree.Children) {
-            const QualifiedName key{source.Module, statement.Value};
             if (statement.Kind == NodeKind::Interface) {
-                if (tables.interfaces.count(key) > 0 || statement.Children.empty()) {
+                Declaration& declared = tables.names.at(module, statement.Value);
+                if (declared.interface != kNone || statement.Children.empty()) {
                     fail(source, statement.Line, "interface vazia ou duplicada");
                 }
-                tables.interfaces[key] = requiredMethods(source, statement);
+                std::vector<RequiredMethod> methods = requiredMethods(source, statement);
+                declared.interface = static_cast<std::uint32_t>(tables.interfaces.size());
+                tables.interfaces.push_back(std::move(methods));
             } else if (statement.Kind == NodeKind::Struct || statement.Kind == NodeKind::Class) {
-                tables.records[key] = recordMethods(statement);
+                Declaration& declared = tables.names.at(module, statement.Value);
+                // A record declared twice keeps the later methods.
+                if (declared.record == kNone) {
+                    declared.record = static_cast<std::uint32_t>(tables.records.size());
+                    tables.records.emplace_back();
+                }
+                tables.records[declared.record] = recordMethods(statement);
             }
         }
     }
 }
 
 void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
-    std::size_t statementCount = 0;
-    for (const Source& source : sources) statementCount += source.Tree.Children.size();
-    tables.symbols.reserve(statementCount);  // one table, never rehashed
+    if (tables.moduleOf.size() != sources.size()) numberModules(sources, tables);
     for (std::size_t position = 0; position < sources.size(); ++position) {
         const Source& source = sources[position];
+        const std::uint32_t module = tables.moduleOf[position];
         NodeList& statements = sources[position].Tree.Children;
         NodeList kept;
         kept.reserve(statements.size());
-        for (Node& statement : statements) {
-            const QualifiedName key{source.Module, declaredName(statement)};
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            // The names and first children live all over the arena: ask for them a few
+            // statements ahead.
+            if (i + 8 < statements.size()) {
+                __builtin_prefetch(statements[i + 8].Value.data());
+                __builtin_prefetch(statements[i + 8].Children.begin());
+            }
+            Node& statement = statements[i];
+            const std::string_view name = declaredName(statement);
             if (statement.Kind == NodeKind::Interface) {
-                if (tables.symbols.count(key) > 0 || tables.definitions.count(key) > 0) {
+                Declaration& declared = tables.names.at(module, name);
+                if (declared.symbol || declared.definition != kNone) {
                     fail(source, statement.Line, "símbolo duplicado");
                 }
-                tables.symbols.insert(key);
+                declared.symbol = true;
                 continue;
             }
-            if (tables.interfaces.count(key) > 0) {
+            Declaration* declared = tables.names.find(module, name);
+            if (declared != nullptr && declared->interface != kNone) {
                 fail(source, statement.Line, "símbolo conflita com interface");
             }
             if (isGenericFunction(statement)) {
-                tables.genericNames.insert(declaredName(statement));
-                Definition definition = defineGeneric(source, position, statement, tables);
-                tables.definitions.emplace(key, std::move(definition));
+                if (name.size() < 64) tables.genericLengths |= std::uint64_t{1} << name.size();
+                if (declared == nullptr) declared = &tables.names.at(module, name);
+                Definition definition = defineGeneric(source, position, module, statement, *declared, tables);
+                declared->definition = static_cast<std::uint32_t>(tables.definitions.size());
+                tables.definitions.push_back(std::move(definition));
                 continue;
             }
-            if (tables.definitions.count(key) > 0) fail(source, statement.Line, "símbolo duplicado");
-            tables.symbols.insert(key);
+            if (declared != nullptr && declared->definition != kNone) {
+                fail(source, statement.Line, "símbolo duplicado");
+            }
+            if (declared == nullptr) declared = &tables.names.at(module, name);
+            declared->symbol = true;
             kept.push_back(std::move(statement));
         }
         statements = std::move(kept);

@@ -1,7 +1,9 @@
 // The last stage of the generic pass: walks every top-level statement, and every
 // specialised copy it creates through a work list, turning Option/Result types,
 // constructor calls and generic calls into uses of ordinary declarations.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "check/generics_tables.h"
@@ -18,40 +20,40 @@ struct Task {
     std::size_t statement;
 };
 
-Node literal(std::string value, int line) { return Node(NodeKind::Literal, std::move(value), line); }
+// Literal texts live as long as the program: the nodes borrow them.
+Node literal(std::string_view value, int line) { return Node(NodeKind::Literal, Text::borrow(value), line); }
 
-std::string zeroValue(std::string_view scalar) {
+std::string_view zeroValue(std::string_view scalar) {
     if (scalar == "int") return "0";
     if (scalar == "float") return "0.0";
     if (scalar == "bool") return "false";
     return "\"\"";
 }
 
-Node typeNode(std::string value, int line) { return Node(NodeKind::Type, std::move(value), line); }
-
-Node field(std::string name, std::string type, int line) {
-    Node node(NodeKind::Field, std::move(name), line);
-    node.Children.push_back(typeNode(std::move(type), line));
+Node field(std::string_view name, Text type, int line) {
+    Node node(NodeKind::Field, Text::borrow(name), line);
+    node.Children.push_back(Node(NodeKind::Type, type, line));
     return node;
 }
 
 // Option: has, value. Result: ok, value, error.
-Node recordDeclaration(std::string_view kind, const std::string& name, const std::string& scalar, int line) {
+Node recordDeclaration(std::string_view kind, Text name, Text scalar, int line) {
     Node record(NodeKind::Struct, name, line);
     if (kind == "Option") {
-        record.Children.push_back(field("has", "bool", line));
+        record.Children.push_back(field("has", Text::borrow("bool"), line));
         record.Children.push_back(field("value", scalar, line));
     } else {
-        record.Children.push_back(field("ok", "bool", line));
+        record.Children.push_back(field("ok", Text::borrow("bool"), line));
         record.Children.push_back(field("value", scalar, line));
-        record.Children.push_back(field("error", "string", line));
+        record.Children.push_back(field("error", Text::borrow("string"), line));
     }
     return record;
 }
 
 // A copy of `node` with the type parameter replaced by the type argument in type
 // nodes and in the type argument of nested indexed calls.
-Node substitute(const Node& node, const std::string& param, const std::string& argument) {
+// The argument is a tree text: the copies share it.
+Node substitute(const Node& node, std::string_view param, Text argument) {
     Node copy(node.Kind, node.Kind == NodeKind::Type && node.Value == param ? argument : node.Value, node.Line);
     copy.Children.reserve(node.Children.size());
     for (const Node& child : node.Children) copy.Children.push_back(substitute(child, param, argument));
@@ -78,11 +80,6 @@ public:
         : sources_(sources), tables_(tables), enums_(enums) {}
 
     void run() {
-        // Most calls are to ordinary functions; a name whose length no generic function
-        // has is told apart without hashing it.
-        for (std::string_view name : tables_.genericNames) {
-            genericLengths_ |= name.size() < 64 ? std::uint64_t{1} << name.size() : 0;
-        }
         for (std::size_t s = 0; s < sources_.size(); ++s) {
             for (std::size_t i = 0; i < sources_[s].Tree.Children.size(); ++i) tasks_.push_back({s, i});
         }
@@ -112,7 +109,8 @@ private:
     }
 
     const Source& source() const { return sources_[current_]; }
-    QualifiedName key(std::string_view name) const { return {source().Module, name}; }
+    std::uint32_t module() const { return tables_.moduleOf[current_]; }
+    Declaration* find(std::string_view name) { return tables_.names.find(module(), name); }
 
     void visit(Node& node) {
         rewrite(node);
@@ -178,75 +176,85 @@ private:
     void rewriteOptionType(Node& type) {
         const Node& argument = type.Children.front();
         if (!argument.Children.empty()) fail(source(), type.Line, "tipo composto não suportado");
-        type.Value = instantiateRecord(type.Value.str(), argument.Value.str(), type.Line);
+        type.Value = instantiateRecord(type.Value, argument.Value, type.Line);
         type.Children.clear();
     }
 
     // The name of the Option or Result record at `scalar`, declared in the current
     // source on first use within its module.
-    std::string instantiateRecord(const std::string& kind, const std::string& scalar, int line) {
+    Text instantiateRecord(std::string_view kind, Text scalar, int line) {
         if (!isScalarTypeName(scalar)) fail(source(), line, "Option/Result requer tipo escalar");
-        const std::string name = "__vr_" + kind + "_" + scalar;
-        const std::string origin = kind + " " + scalar;
-        if (!claim(name, origin, line, "colisão de tipo especializado")) return name;
+        name_.assign("__vr_").append(kind).append("_").append(scalar);
+        origin_.assign(kind).append(" ").append(scalar);
+        const Claim claimed = claim(line, "colisão de tipo especializado");
+        if (!claimed.fresh) return claimed.name;
         NodeList& statements = sources_[current_].Tree.Children;
-        statements.push_back(recordDeclaration(kind, name, scalar, line));
+        statements.push_back(recordDeclaration(kind, claimed.name, scalar, line));
         if (enums_ != nullptr) records_.push_back({current_, statements.size() - 1});
-        return name;
+        return claimed.name;
     }
 
-    // Records `origin` as the maker of the generated declaration `name`. Returns
-    // false when that instantiation exists already; fails when the name is taken by a
-    // declaration of the program or by a different instantiation spelled the same way
-    // (f "a_b" at "c" and f "a" at "b_c" both give __vr_generic_a_b_c).
-    bool claim(std::string_view name, const std::string& origin, int line, std::string_view collision) {
-        const std::string declKey = qualified(source().Module, name);
-        const auto found = tables_.instantiated.find(declKey);
-        if (found != tables_.instantiated.end()) {
-            if (found->second == origin) return false;
-            fail(source(), line, collision);
+    struct Claim {
+        Text name;
+        bool fresh;
+    };
+
+    // Records origin_ as the maker of the generated declaration name_ in the current
+    // module. Not fresh when that instantiation exists already; fails when the name
+    // is taken by a declaration of the program or by a different instantiation
+    // spelled the same way (f "a_b" at "c" and f "a" at "b_c" both give
+    // __vr_generic_a_b_c).
+    Claim claim(int line, std::string_view collision) {
+        const std::uint64_t hash = Declarations::hashName(name_);
+        if (const Declaration* found = tables_.names.find(module(), name_, hash)) {
+            if (found->instantiation != kNone) {
+                const Tables::Instantiation& made = tables_.instantiations[found->instantiation];
+                if (made.origin == origin_) return {made.name, false};
+                fail(source(), line, collision);
+            }
+            if (found->symbol || found->definition != kNone) fail(source(), line, collision);
         }
-        if (tables_.symbols.count(key(name)) > 0 || tables_.definitions.count(key(name)) > 0) {
-            fail(source(), line, collision);
-        }
-        tables_.instantiated.emplace(declKey, origin);
-        return true;
+        const Text name(name_);  // the table keeps a view of it
+        const auto made = static_cast<std::uint32_t>(tables_.instantiations.size());
+        tables_.names.at(module(), name, hash).instantiation = made;
+        tables_.instantiations.push_back({name, origin_});
+        return {name, true};
     }
 
-    bool isGenericName(std::string_view name) const {
-        const bool possible = name.size() >= 64 || (genericLengths_ >> name.size() & 1) != 0;
-        return possible && tables_.genericNames.count(name) > 0;
+    // The definition a call of `name` in the current module refers to, if generic.
+    const Definition* genericDefinition(std::string_view name) {
+        const bool possible = name.size() >= 64 || (tables_.genericLengths >> name.size() & 1) != 0;
+        if (!possible) return nullptr;
+        const Declaration* found = find(name);
+        return found != nullptr && found->definition != kNone ? &tables_.definitions[found->definition] : nullptr;
     }
 
     void rewriteCall(Node& call) {
         if (call.Children.empty()) return;
         const Node& callee = call.Children.front();
-        if (callee.Kind == NodeKind::Name && isGenericName(callee.Value) &&
-            tables_.definitions.count(key(callee.Value)) > 0) {
+        if (callee.Kind == NodeKind::Name && genericDefinition(callee.Value) != nullptr) {
             fail(source(), call.Line, "use argumento de tipo explícito: " + callee.Value + "[int](...)");
         }
         if (callee.Kind != NodeKind::Index || callee.Children.size() != 2 ||
             callee.Children[0].Kind != NodeKind::Name) {
             return;
         }
-        const std::string function = callee.Children[0].Value.str();
-        const auto definition =
-            isGenericName(function) ? tables_.definitions.find(key(function)) : tables_.definitions.end();
-        if (definition != tables_.definitions.end()) {
-            rewriteGenericCall(call, function, definition->second);
+        const std::string_view function = callee.Children[0].Value;
+        if (const Definition* definition = genericDefinition(function)) {
+            rewriteGenericCall(call, function, *definition);
         } else if (isConstructor(function)) {
             rewriteConstructor(call, function);
         }
     }
 
-    void rewriteConstructor(Node& call, const std::string& constructor) {
+    void rewriteConstructor(Node& call, std::string_view constructor) {
         const Node& argument = call.Children.front().Children[1];
         if (argument.Kind != NodeKind::Name || !isScalarTypeName(argument.Value)) {
             fail(source(), call.Line, "constructor requer argumento de tipo escalar explícito");
         }
-        const std::string scalar = argument.Value.str();
+        const Text scalar = argument.Value;
         const bool option = constructor == "Some" || constructor == "None";
-        const std::string record = instantiateRecord(option ? "Option" : "Result", scalar, call.Line);
+        const Text record = instantiateRecord(option ? "Option" : "Result", scalar, call.Line);
         const std::size_t wanted = constructor == "None" ? 0 : 1;
         if (call.Children.size() - 1 != wanted) fail(source(), call.Line, "quantidade de argumentos inválida");
 
@@ -265,35 +273,39 @@ private:
         call.Children = std::move(children);
     }
 
-    void rewriteGenericCall(Node& call, const std::string& function, const Definition& definition) {
+    void rewriteGenericCall(Node& call, std::string_view function, const Definition& definition) {
         Node& callee = call.Children.front();
         const Node& argument = callee.Children[1];
-        const auto record = tables_.records.find(key(argument.Value));
-        const bool isRecord = argument.Kind == NodeKind::Name && record != tables_.records.end();
+        const Declaration* found = find(argument.Value);
+        const bool isRecord = argument.Kind == NodeKind::Name && found != nullptr && found->record != kNone;
         if (argument.Kind != NodeKind::Name || !(isScalarTypeName(argument.Value) || isRecord)) {
             fail(source(), call.Line, "tipo permitido: escalar ou registro local");
         }
-        if (!definition.constraint.empty() && !(isRecord && implements(record->second, definition.constraint))) {
-            fail(source(), call.Line, "tipo não satisfaz interface " + definition.constraint);
+        if (!definition.constraint.empty() &&
+            !(isRecord && implements(tables_.records[found->record], definition.constraint))) {
+            fail(source(), call.Line, "tipo não satisfaz interface " + std::string(definition.constraint));
         }
-        const std::string typeArgument = argument.Value.str();
-        const std::string name = "__vr_generic_" + function + "_" + typeArgument;
-        if (claim(name, "fn " + function + " " + typeArgument, call.Line, "colisão de nome especializado")) {
+        const Text typeArgument = argument.Value;
+        name_.assign("__vr_generic_").append(function).append("_").append(typeArgument);
+        origin_.assign("fn ").append(function).append(" ").append(typeArgument);
+        const Claim claimed = claim(call.Line, "colisão de nome especializado");
+        if (claimed.fresh) {
             Node copy = substitute(definition.node, definition.param, typeArgument);
-            copy.Value = name;
+            copy.Value = claimed.name;
             copy.Children.erase(copy.Children.begin());
             NodeList& declaring = sources_[definition.source].Tree.Children;
             declaring.push_back(std::move(copy));
             tasks_.push_back({definition.source, declaring.size() - 1});
         }
-        callee = Node(NodeKind::Name, name, callee.Line);
+        callee = Node(NodeKind::Name, claimed.name, callee.Line);
     }
 
-    bool implements(const std::unordered_set<std::string>& methods, const std::string& interface) const {
-        const auto required = tables_.interfaces.find(key(interface));
-        if (required == tables_.interfaces.end()) return false;
-        for (const RequiredMethod& method : required->second) {
-            if (methods.count(methodEntry(method.name, method.signature)) == 0) return false;
+    bool implements(const std::vector<std::string>& methods, std::string_view interface) {
+        const Declaration* required = find(interface);
+        if (required == nullptr || required->interface == kNone) return false;
+        for (const RequiredMethod& method : tables_.interfaces[required->interface]) {
+            const std::string entry = methodEntry(method.name, method.signature);
+            if (std::find(methods.begin(), methods.end(), entry) == methods.end()) return false;
         }
         return true;
     }
@@ -303,7 +315,8 @@ private:
     EnumRewrite* enums_;
     std::vector<Task> tasks_;
     std::vector<Task> records_;  // records declared while the enum rewrite is carried
-    std::uint64_t genericLengths_ = 0;  // bit n: some generic function's name has n bytes (n < 64)
+    std::string name_;    // the generated name being claimed
+    std::string origin_;  // and what it is made from
     std::size_t current_ = 0;
 };
 

@@ -1,14 +1,100 @@
 #include "check/generics_tables.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "support/error.h"
 
 namespace compiler::generics {
 
-std::string qualified(std::string_view module, std::string_view name) {
-    std::string key(module);
-    key += '.';
-    key += name;
-    return key;
+std::uint64_t Declarations::hashName(std::string_view name) noexcept {
+    // Names are short: read them a word at a time, the tail with overlapping loads.
+    const auto mix = [](std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    const auto load = [](const char* at, std::size_t bytes) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, bytes);
+        return word;
+    };
+    const char* at = name.data();
+    std::size_t left = name.size();
+    std::uint64_t h = 0x243F6A8885A308D3ull ^ left;
+    if (left >= 8) {
+        for (; left > 8; left -= 8, at += 8) h = mix(h, load(at, 8));
+        h = mix(h, load(at + left - 8, 8));
+    } else if (left >= 4) {
+        h = mix(h, load(at, 4) | load(at + left - 4, 4) << 32);
+    } else if (left > 0) {
+        h = mix(h, load(at, 1) | load(at + left / 2, 1) << 8 | load(at + left - 1, 1) << 16);
+    }
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+void Declarations::reserve(std::size_t count) {
+    entries_.reserve(count);
+    std::size_t slots = 16;
+    while (slots < count * 2) slots *= 2;
+    if (slots > slots_.size()) grow(slots);
+}
+
+Declaration* Declarations::find(std::uint32_t module, std::string_view name, std::uint64_t hash) noexcept {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t h = mixed(module, hash);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot slot = slots_[i];
+        if (slot.entry == kNone) return nullptr;
+        Declaration& entry = entries_[slot.entry];
+        if (slot.tag == tag && entry.module == module && entry.name == name) return &entry;
+    }
+}
+
+Declaration& Declarations::at(std::uint32_t module, std::string_view name, std::uint64_t hash) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(16, slots_.size() * 2));
+    const std::uint64_t h = mixed(module, hash);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = h & mask;
+    for (; slots_[i].entry != kNone; i = (i + 1) & mask) {
+        Declaration& entry = entries_[slots_[i].entry];
+        if (slots_[i].tag == tag && entry.module == module && entry.name == name) return entry;
+    }
+    slots_[i] = {static_cast<std::uint32_t>(entries_.size()), tag};
+    Declaration& entry = entries_.emplace_back();
+    entry.name = name;
+    entry.hash = hash;
+    entry.module = module;
+    return entry;
+}
+
+void Declarations::grow(std::size_t slots) {
+    slots_.assign(slots, Slot{});
+    const std::size_t mask = slots - 1;
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+        const std::uint64_t h = mixed(entries_[e].module, entries_[e].hash);
+        std::size_t i = h & mask;
+        while (slots_[i].entry != kNone) i = (i + 1) & mask;
+        slots_[i] = {e, static_cast<std::uint32_t>(h >> 32)};
+    }
+}
+
+void numberModules(const std::vector<Source>& sources, Tables& tables) {
+    // Few modules: a list searched from its end finds runs of one module at once.
+    std::vector<std::string_view> modules;
+    tables.moduleOf.clear();
+    for (const Source& source : sources) {
+        std::size_t number = modules.size();
+        while (number > 0 && modules[number - 1] != source.Module) --number;
+        if (number == 0) {
+            modules.push_back(source.Module);
+            number = modules.size();
+        }
+        tables.moduleOf.push_back(static_cast<std::uint32_t>(number - 1));
+    }
 }
 
 std::string_view declaredName(const Node& statement) {

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,50 +30,80 @@ struct RequiredMethod {
 struct Definition {
     std::size_t source = 0;
     Node node;
-    std::string param;
-    std::string constraint;
+    std::string_view param;
+    std::string_view constraint;
 };
 
-// A declaration's module and name. Both are views: of the source's module key, and of
-// the tree's texts (or, for a lookup only, of any string), which outlive the pass.
-struct QualifiedName {
-    std::string_view module;
-    std::string_view name;
-    bool operator==(const QualifiedName&) const = default;
+inline constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Everything the pass knows about one name of one module. The facets are indexes
+// into the lists of Tables, kNone when the name has no such meaning.
+struct Declaration {
+    std::string_view name;  // a view of a tree text, which outlives the pass
+    std::uint64_t hash = 0;
+    std::uint32_t module = 0;
+    bool symbol = false;  // an ordinary top-level declaration or an interface
+    std::uint32_t interface = kNone;
+    std::uint32_t record = kNone;
+    std::uint32_t definition = kNone;
+    std::uint32_t instantiation = kNone;  // a declaration this pass generated
 };
 
-// Names are short: an inline FNV-1a hash costs less than the library's.
-struct QualifiedNameHash {
-    static std::size_t of(std::string_view text) noexcept {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+// (module, name) -> Declaration. Open addressing with an inline word-at-a-time hash:
+// the pass looks up every top-level statement and most calls, and node-based hash
+// tables spent their time allocating and chasing pointers. Modules are numbered so
+// that a key compares one integer and one name.
+class Declarations {
+public:
+    static std::uint64_t hashName(std::string_view name) noexcept;
+
+    void reserve(std::size_t count);
+    Declaration* find(std::uint32_t module, std::string_view name, std::uint64_t hash) noexcept;
+    Declaration* find(std::uint32_t module, std::string_view name) noexcept {
+        return find(module, name, hashName(name));
     }
-    std::size_t operator()(std::string_view text) const noexcept { return of(text); }
-    std::size_t operator()(const QualifiedName& key) const noexcept { return of(key.name) * 31 + of(key.module); }
+    // The entry for the key, made empty if there was none. `name` must outlive the table.
+    Declaration& at(std::uint32_t module, std::string_view name, std::uint64_t hash);
+    Declaration& at(std::uint32_t module, std::string_view name) { return at(module, name, hashName(name)); }
+
+private:
+    struct Slot {
+        std::uint32_t entry = kNone;
+        std::uint32_t tag = 0;  // upper half of the hash: most mismatches end without reading the name
+    };
+    static std::uint64_t mixed(std::uint32_t module, std::uint64_t hash) noexcept {
+        return hash ^ (module * 0x9E3779B97F4A7C15ull);
+    }
+    void grow(std::size_t slots);
+
+    std::vector<Slot> slots_;
+    std::vector<Declaration> entries_;
 };
 
-template <typename Value>
-using QualifiedMap = std::unordered_map<QualifiedName, Value, QualifiedNameHash>;
-
-// Lookups only, never walked in order: hash tables keep big modules fast.
 struct Tables {
-    QualifiedMap<std::vector<RequiredMethod>> interfaces;
-    // Record -> its methods as name + "(" + signature key, enough for the
-    // implementation test; copies, because the trees grow while the pass runs.
-    QualifiedMap<std::unordered_set<std::string>> records;
-    // Ordinary top-level declarations and interfaces.
-    std::unordered_set<QualifiedName, QualifiedNameHash> symbols;
-    QualifiedMap<Definition> definitions;
-    // The names of all generic functions without their module, so that most calls
-    // are told apart from generic ones with one probe.
-    std::unordered_set<std::string_view, QualifiedNameHash> genericNames;
-    // Generated declaration -> what it was made from ("fn max int", "Option int"), so a
-    // name that two different instantiations spell the same way is caught.
-    std::unordered_map<std::string, std::string> instantiated;
+    // The number of each source's module: sources of one module share it.
+    std::vector<std::uint32_t> moduleOf;
+    Declarations names;
+    std::vector<std::vector<RequiredMethod>> interfaces;
+    // Each record's methods as name + "(" + signature key, enough for the
+    // implementation test; copies, because the trees change while the pass runs.
+    std::vector<std::vector<std::string>> records;
+    std::vector<Definition> definitions;
+    // What each generated declaration was made from ("fn max int", "Option int"), so
+    // a name that two different instantiations spell the same way is caught. The
+    // generated name is kept as a tree text, ready for the nodes that use it.
+    struct Instantiation {
+        Text name;
+        std::string origin;
+    };
+    std::vector<Instantiation> instantiations;
+    // Bit n: some generic function's name has n bytes (n < 64), so most ordinary
+    // calls are told apart without hashing their name.
+    std::uint64_t genericLengths = 0;
 };
 
-std::string qualified(std::string_view module, std::string_view name);
+// Numbers the modules of `sources` in tables.moduleOf.
+void numberModules(const std::vector<Source>& sources, Tables& tables);
 
 // A statement's declared name: its Value without a leading "pub ".
 std::string_view declaredName(const Node& statement);
