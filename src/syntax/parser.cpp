@@ -1,7 +1,8 @@
 #include "syntax/parser.h"
 
-#include <algorithm>
-#include <initializer_list>
+#include <array>
+#include <cstdint>
+#include <string>
 
 #include "support/error.h"
 #include "support/quote.h"
@@ -12,45 +13,169 @@
 namespace compiler {
 namespace {
 
-// The 19 keywords, grouped by length so that an identifier is compared with at most
-// four of them: every identifier goes through this check.
-bool isKeyword(std::string_view word) {
-    auto any = [word](std::initializer_list<std::string_view> keywords) {
-        for (std::string_view keyword : keywords) {
-            if (word == keyword) return true;
-        }
-        return false;
-    };
-    switch (word.size()) {
-        case 2: return any({"fn", "if", "in"});
-        case 3: return any({"pub", "let", "for", "map"});
-        case 4: return any({"else", "true"});
-        case 5: return any({"const", "false", "while", "break", "class"});
-        case 6: return any({"return", "module", "import", "struct"});
-        case 8: return word == "continue";
-        default: return false;
+// What the parser needs to know of a token, worked out once when it becomes the
+// current one: every later check is then a byte compare instead of a text compare.
+enum class Tok : std::uint8_t {
+    Other,  // anything the parser never asks for by name, "<EOF>" included
+    Newline, Semicolon, LeftBrace, RightBrace, LeftParen, RightParen, LeftBracket, RightBracket,
+    Comma, Colon, Dot, Arrow,
+    // Assignment operators, a contiguous range.
+    Assign, PlusAssign, MinusAssign, StarAssign, SlashAssign,
+    // Binary operators; "!" and "-" are unary too.
+    OrOr, AndAnd, Equal, NotEqual, Relational, Plus, Minus, Star, Slash, Percent, Bang,
+    Number, String,
+    // The 19 keywords; those the parser never asks for by name share a tag.
+    Fn, If, In, Pub, Let, For, Map, Else, True, False, Const, While, Break, Class, Return, Struct,
+    Continue, OtherKeyword,
+    // Identifiers, a contiguous range: some are asked for by name.
+    Identifier, Enum, Interface, F,
+};
+
+constexpr bool isIdentifier(Tok tag) { return tag >= Tok::Identifier; }
+constexpr bool isAssignment(Tok tag) { return tag >= Tok::Assign && tag <= Tok::SlashAssign; }
+
+// Precedence of a binary operator, 0 when the token is none. "<" and ">" with or
+// without a second byte all rank alike.
+constexpr int precedence(Tok tag) {
+    switch (tag) {
+        case Tok::OrOr: return 1;
+        case Tok::AndAnd: return 2;
+        case Tok::Equal: case Tok::NotEqual: return 3;
+        case Tok::Relational: return 4;
+        case Tok::Plus: case Tok::Minus: return 5;
+        case Tok::Star: case Tok::Slash: case Tok::Percent: return 6;
+        default: return 0;
     }
 }
 
-bool startsIdentifier(std::string_view text) {
-    if (text.empty()) return false;
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (c < 0x80) return c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-    return support::isLetter(support::decodeRune(text).rune);
+template <std::size_t N>
+bool equals(std::string_view text, const char (&literal)[N]) {
+    return std::char_traits<char>::compare(text.data(), literal, N - 1) == 0;
 }
 
-// Precedence of a binary operator, 0 when the text is none.
-int precedence(std::string_view op) {
-    if (op.empty() || op.size() > 2) return 0;
-    switch (op[0]) {
-        case '|': return op == "||" ? 1 : 0;
-        case '&': return op == "&&" ? 2 : 0;
-        case '=': return op == "==" ? 3 : 0;
-        case '!': return op == "!=" ? 3 : 0;
-        case '<': case '>': return 4;  // <, >, <=, >=
-        case '+': case '-': return op.size() == 1 ? 5 : 0;
-        case '*': case '/': case '%': return op.size() == 1 ? 6 : 0;
-        default: return 0;
+// A word that starts like an identifier: a keyword or an identifier. Keywords are
+// told apart by length and first byte, so a word is compared with at most two.
+Tok classifyWord(std::string_view w) {
+    switch (w.size()) {
+        case 1: return w[0] == 'f' ? Tok::F : Tok::Identifier;
+        case 2:
+            if (w[0] == 'f' && w[1] == 'n') return Tok::Fn;
+            if (w[0] == 'i' && w[1] == 'f') return Tok::If;
+            if (w[0] == 'i' && w[1] == 'n') return Tok::In;
+            return Tok::Identifier;
+        case 3:
+            switch (w[0]) {
+                case 'p': return equals(w, "pub") ? Tok::Pub : Tok::Identifier;
+                case 'l': return equals(w, "let") ? Tok::Let : Tok::Identifier;
+                case 'f': return equals(w, "for") ? Tok::For : Tok::Identifier;
+                case 'm': return equals(w, "map") ? Tok::Map : Tok::Identifier;
+                default: return Tok::Identifier;
+            }
+        case 4:
+            switch (w[0]) {
+                case 'e':
+                    if (equals(w, "else")) return Tok::Else;
+                    return equals(w, "enum") ? Tok::Enum : Tok::Identifier;
+                case 't': return equals(w, "true") ? Tok::True : Tok::Identifier;
+                default: return Tok::Identifier;
+            }
+        case 5:
+            switch (w[0]) {
+                case 'c':
+                    if (equals(w, "const")) return Tok::Const;
+                    return equals(w, "class") ? Tok::Class : Tok::Identifier;
+                case 'f': return equals(w, "false") ? Tok::False : Tok::Identifier;
+                case 'w': return equals(w, "while") ? Tok::While : Tok::Identifier;
+                case 'b': return equals(w, "break") ? Tok::Break : Tok::Identifier;
+                default: return Tok::Identifier;
+            }
+        case 6:
+            switch (w[0]) {
+                case 'r': return equals(w, "return") ? Tok::Return : Tok::Identifier;
+                case 's': return equals(w, "struct") ? Tok::Struct : Tok::Identifier;
+                case 'm': return equals(w, "module") ? Tok::OtherKeyword : Tok::Identifier;
+                case 'i': return equals(w, "import") ? Tok::OtherKeyword : Tok::Identifier;
+                default: return Tok::Identifier;
+            }
+        case 8: return equals(w, "continue") ? Tok::Continue : Tok::Identifier;
+        case 9: return equals(w, "interface") ? Tok::Interface : Tok::Identifier;
+        default: return Tok::Identifier;
+    }
+}
+
+// What a byte tells of a token that starts with it: the tag when the token is that
+// byte alone, and otherwise where to look further.
+enum class Lead : std::uint8_t { Other, Word, Number, String, Operator, NonAscii };
+struct ByteClass {
+    Tok alone = Tok::Other;
+    Lead lead = Lead::Other;
+};
+
+constexpr std::array<ByteClass, 256> makeByteClasses() {
+    std::array<ByteClass, 256> table{};
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = {Tok::Identifier, Lead::Word};
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = {Tok::Identifier, Lead::Word};
+    table['_'] = {Tok::Identifier, Lead::Word};
+    table['f'] = {Tok::F, Lead::Word};
+    for (int c = '0'; c <= '9'; ++c) table[c] = {Tok::Number, Lead::Number};
+    table['"'] = {Tok::String, Lead::String};
+    table['\n'].alone = Tok::Newline;
+    table[';'].alone = Tok::Semicolon;
+    table['{'].alone = Tok::LeftBrace;
+    table['}'].alone = Tok::RightBrace;
+    table['('].alone = Tok::LeftParen;
+    table[')'].alone = Tok::RightParen;
+    table['['].alone = Tok::LeftBracket;
+    table[']'].alone = Tok::RightBracket;
+    table[','].alone = Tok::Comma;
+    table[':'].alone = Tok::Colon;
+    table['.'].alone = Tok::Dot;
+    table['='] = {Tok::Assign, Lead::Operator};
+    table['<'] = {Tok::Relational, Lead::Operator};
+    table['>'] = {Tok::Relational, Lead::Operator};
+    table['+'] = {Tok::Plus, Lead::Operator};
+    table['-'] = {Tok::Minus, Lead::Operator};
+    table['*'] = {Tok::Star, Lead::Operator};
+    table['/'] = {Tok::Slash, Lead::Operator};
+    table['%'] = {Tok::Percent, Lead::Operator};
+    table['!'] = {Tok::Bang, Lead::Operator};
+    // A byte from 0x80 up is never a letter on its own.
+    for (int c = 0x80; c < 0x100; ++c) table[c].lead = Lead::NonAscii;
+    table['|'].lead = Lead::Operator;
+    table['&'].lead = Lead::Operator;
+    return table;
+}
+
+constexpr auto kByteClasses = makeByteClasses();
+
+// A two-byte token that starts with an operator byte.
+Tok operatorPair(char first, char second) {
+    switch (first) {
+        case '<': case '>': return Tok::Relational;
+        case '-': return second == '>' ? Tok::Arrow : second == '=' ? Tok::MinusAssign : Tok::Other;
+        case '+': return second == '=' ? Tok::PlusAssign : Tok::Other;
+        case '*': return second == '=' ? Tok::StarAssign : Tok::Other;
+        case '/': return second == '=' ? Tok::SlashAssign : Tok::Other;
+        case '=': return second == '=' ? Tok::Equal : Tok::Other;
+        case '!': return second == '=' ? Tok::NotEqual : Tok::Other;
+        case '|': return second == '|' ? Tok::OrOr : Tok::Other;
+        case '&': return second == '&' ? Tok::AndAnd : Tok::Other;
+        default: return Tok::Other;
+    }
+}
+
+// The lexer never makes an empty token.
+[[gnu::always_inline]] inline Tok classify(std::string_view t) {
+    const ByteClass byte = kByteClasses[static_cast<unsigned char>(t[0])];
+    if (t.size() == 1) return byte.alone;
+    switch (byte.lead) {
+        case Lead::NonAscii:
+            return support::isLetter(support::decodeRune(t).rune) ? Tok::Identifier : Tok::Other;
+        case Lead::Word: return classifyWord(t);
+        case Lead::Number: return Tok::Number;
+        case Lead::String: return Tok::String;
+        case Lead::Operator: return t.size() == 2 ? operatorPair(t[0], t[1]) : Tok::Other;
+        default: return Tok::Other;
     }
 }
 
@@ -71,10 +196,13 @@ bool isArraySize(std::string_view n) {
 
 class parser {
 public:
-    explicit parser(std::string_view source) : source_(source), tokens_(source) {}
+    explicit parser(std::string_view source) : source_(source), tokens_(source) {
+        atHand();
+        tag_ = classify(text());
+    }
 
     Node program() {
-        Node root(NodeKind::Program, "", 1);
+        Node root(NodeKind::Program, Text(), 1);
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
@@ -128,9 +256,13 @@ private:
     std::vector<Node> pending_;
 
     NodeList takeFrom(std::size_t mark) {
+        // Bounds read once: the compiler cannot tell that the arena writes leave
+        // pending_ alone.
+        Node* first = pending_.data() + mark;
+        Node* const last = pending_.data() + pending_.size();
         NodeList children;
-        children.reserve(pending_.size() - mark);
-        for (std::size_t i = mark; i < pending_.size(); ++i) children.push_back(std::move(pending_[i]));
+        children.reserve(static_cast<std::size_t>(last - first));
+        for (; first != last; ++first) children.push_back(std::move(*first));
         pending_.resize(mark);
         return children;
     }
@@ -139,42 +271,42 @@ private:
     // without copying.
     static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
 
-    // pos_ indexes the tokens at hand, which always reach two past it or to "<EOF>".
-    int currentLine() const { return static_cast<int>(tokens_.tokens()[pos_].line); }
-    std::string_view text() const { return tokens_.tokens()[pos_].text(); }
+    // current_ points into the tokens at hand, which always reach two past it or to
+    // "<EOF>"; end_ is their end.
+    int currentLine() const { return static_cast<int>(current_->line); }
+    std::string_view text() const { return current_->text(); }
     std::string_view ahead(std::size_t n) const {
-        return tokens_.tokens()[std::min(pos_ + n, tokens_.size() - 1)].text();
+        return (static_cast<std::size_t>(end_ - current_) > n ? current_ + n : end_ - 1)->text();
     }
-    bool atEnd() const { return pos_ + 1 == tokens_.size(); }
-    bool is(std::string_view t) const { return text() == t; }
-    // Literal texts compare with a fixed length, which the compiler inlines.
-    template <std::size_t N>
-    bool is(const char (&t)[N]) const {
-        const std::string_view current = text();
-        return current.size() == N - 1 && std::char_traits<char>::compare(current.data(), t, N - 1) == 0;
+    bool atEnd() const { return current_ + 1 == end_; }
+    void atHand() {
+        current_ = tokens_.tokens();
+        end_ = current_ + tokens_.size();
     }
-    bool isNewline() const { return text() == "\n"; }
+    bool is(Tok tag) const { return tag_ == tag; }
     void advance() {
-        if (pos_ + 3 < tokens_.size()) [[likely]] {
-            ++pos_;
+        if (current_ + 3 < end_) [[likely]] {
+            ++current_;
         } else {
             advanceAtChunkEnd();
         }
+        tag_ = classify(text());
     }
     // The lookahead would run past the tokens at hand: the next chunk is lexed.
     [[gnu::noinline]] void advanceAtChunkEnd() {
         if (atEnd()) return;
-        ++pos_;
-        if (pos_ + 2 >= tokens_.size()) {
-            tokens_.refill(pos_);
-            pos_ = 0;
+        ++current_;
+        if (current_ + 2 >= end_) {
+            tokens_.refill(static_cast<std::size_t>(current_ - tokens_.tokens()));
+            atHand();
         }
     }
 
     [[noreturn]] void err(std::string_view message) {
+        const std::size_t index = tokens_.base() + static_cast<std::size_t>(current_ - tokens_.tokens());
         std::string error = std::to_string(currentLine()) + ":" +
-                            std::to_string(columnOfToken(source_, tokens_.base() + pos_)) + ": E002 " +
-                            std::string(message) + " (encontrado " + support::quote(text()) + ")";
+                            std::to_string(columnOfToken(source_, index)) + ": E002 " + std::string(message) +
+                            " (encontrado " + support::quote(text()) + ")";
         // A lexical error anywhere in the file, even past the tokens lexed so far,
         // is reported instead of a syntax error.
         tokens_.checkRest();
@@ -182,33 +314,39 @@ private:
     }
 
     void skip() {
-        while (isNewline() || is(";")) advance();
+        while (tag_ == Tok::Newline || tag_ == Tok::Semicolon) advance();
     }
 
-    void need(std::string_view t) {
-        if (!is(t)) err("esperado " + std::string(t));
+    // `expected` is the token's text, for the message.
+    void need(Tok tag, std::string_view expected) {
+        if (tag_ != tag) needFailed(expected);
         advance();
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void needFailed(std::string_view expected) {
+        err("esperado " + std::string(expected));
     }
 
     Text ident() {
+        if (!isIdentifier(tag_)) err("esperado identificador");
         const std::string_view t = text();
-        if (!startsIdentifier(t) || isKeyword(t)) err("esperado identificador");
         advance();
         return kept(t);
     }
 
     void boundary() {
-        if (!isNewline() && !is(";") && !is("}") && !atEnd()) err("esperado fim de instrução");
+        if (tag_ != Tok::Newline && tag_ != Tok::Semicolon && tag_ != Tok::RightBrace && !atEnd()) {
+            err("esperado fim de instrução");
+        }
     }
 
     Node block() {
         const level nested(*this);
-        Node node(NodeKind::Block, "", currentLine());
-        need("{");
+        Node node(NodeKind::Block, Text(), currentLine());
+        need(Tok::LeftBrace, "{");
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (is("}")) break;
+            if (is(Tok::RightBrace)) break;
             if (atEnd()) err("bloco sem fechamento");
             pending_.push_back(stmt());
             boundary();
@@ -221,53 +359,66 @@ private:
     Node stmt() {
         const statement scope(*this);
         const int line = currentLine();
-        const std::string_view t = text();
-        if (t == "enum" && ahead(2) == "{") return enumDecl(line);
-        if (t == "interface" && ahead(2) == "{") return interfaceDecl(line);
-        if (t == "if") return ifStmt(line);
-        if (t == "for") {
-            advance();
-            Node node(NodeKind::For, ident(), line);
-            node.Children.reserve(2);
-            need("in");
-            node.Children.push_back(expr(0));
-            node.Children.push_back(block());
-            return node;
-        }
-        if (t == "while") {
-            advance();
-            Node node(NodeKind::While, "", line);
-            node.Children.reserve(2);
-            node.Children.push_back(expr(0));
-            node.Children.push_back(block());
-            return node;
-        }
-        if (t == "let" || t == "const") {
-            advance();
-            Node node(t == "let" ? NodeKind::Let : NodeKind::Const, ident(), line);
-            if (is(":")) {
+        switch (tag_) {
+            case Tok::Enum:
+                if (ahead(2) == "{") return enumDecl(line);
+                break;
+            case Tok::Interface:
+                if (ahead(2) == "{") return interfaceDecl(line);
+                break;
+            case Tok::If: return ifStmt(line);
+            case Tok::For: {
                 advance();
-                node.Children.push_back(typ());
+                Node node(NodeKind::For, ident(), line);
+                node.Children.reserve(2);
+                need(Tok::In, "in");
+                node.Children.push_back(expr(0));
+                node.Children.push_back(block());
+                return node;
             }
-            need("=");
-            node.Children.push_back(expr(0));
-            return node;
-        }
-        if (t == "fn" || t == "pub") return function(line);
-        if (t == "return") {
-            advance();
-            Node node(NodeKind::Return, "", line);
-            if (!isNewline() && !is("}") && !is(";")) node.Children.push_back(expr(0));
-            return node;
-        }
-        if (t == "struct" || t == "class") return record(line, t == "class");
-        if (t == "break" || t == "continue") {
-            advance();
-            return Node(t == "break" ? NodeKind::Break : NodeKind::Continue, "", line);
+            case Tok::While: {
+                advance();
+                Node node(NodeKind::While, Text(), line);
+                node.Children.reserve(2);
+                node.Children.push_back(expr(0));
+                node.Children.push_back(block());
+                return node;
+            }
+            case Tok::Let:
+            case Tok::Const: {
+                const NodeKind kind = tag_ == Tok::Let ? NodeKind::Let : NodeKind::Const;
+                advance();
+                Node node(kind, ident(), line);
+                if (is(Tok::Colon)) {
+                    advance();
+                    node.Children.push_back(typ());
+                }
+                need(Tok::Assign, "=");
+                node.Children.push_back(expr(0));
+                return node;
+            }
+            case Tok::Fn:
+            case Tok::Pub: return function(line);
+            case Tok::Return: {
+                advance();
+                Node node(NodeKind::Return, Text(), line);
+                if (tag_ != Tok::Newline && tag_ != Tok::RightBrace && tag_ != Tok::Semicolon) {
+                    node.Children.push_back(expr(0));
+                }
+                return node;
+            }
+            case Tok::Struct:
+            case Tok::Class: return record(line, tag_ == Tok::Class);
+            case Tok::Break:
+            case Tok::Continue: {
+                const NodeKind kind = tag_ == Tok::Break ? NodeKind::Break : NodeKind::Continue;
+                advance();
+                return Node(kind, Text(), line);
+            }
+            default: break;
         }
         Node target = expr(0);
-        for (std::string_view op : {"=", "+=", "-=", "*=", "/="}) {
-            if (!is(op)) continue;
+        if (isAssignment(tag_)) {
             Node node(NodeKind::Assign, kept(text()), line);
             advance();
             node.Children.reserve(2);
@@ -275,7 +426,7 @@ private:
             node.Children.push_back(expr(0));
             return node;
         }
-        Node node(NodeKind::Expr, "", line);
+        Node node(NodeKind::Expr, Text(), line);
         node.Children.push_back(std::move(target));
         return node;
     }
@@ -286,12 +437,12 @@ private:
     Node bracedDeclaration(NodeKind kind, int line, ReadMember readMember) {
         advance();
         Node node(kind, ident(), line);
-        need("{");
+        need(Tok::LeftBrace, "{");
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (is("}")) {
-                need("}");
+            if (is(Tok::RightBrace)) {
+                need(Tok::RightBrace, "}");
                 node.Children = takeFrom(mark);
                 return node;
             }
@@ -304,7 +455,7 @@ private:
         return bracedDeclaration(NodeKind::Enum, line, [this]() {
             const Text name = ident();
             pending_.emplace_back(NodeKind::Variant, name, currentLine());
-            if (is(",")) {
+            if (is(Tok::Comma)) {
                 advance();
             } else {
                 boundary();
@@ -314,12 +465,12 @@ private:
 
     Node interfaceDecl(int line) {
         return bracedDeclaration(NodeKind::Interface, line, [this, line]() {
-            need("fn");
+            need(Tok::Fn, "fn");
             const Text name = ident();
             Node signature(NodeKind::Signature, name, currentLine());
             const std::size_t mark = pending_.size();
             parameters(line);
-            if (is("->")) {
+            if (is(Tok::Arrow)) {
                 advance();
                 pending_.push_back(resultOf(line));
             }
@@ -332,13 +483,13 @@ private:
     Node ifStmt(int line) {
         const level nested(*this);  // an else-if chain nests through here alone
         advance();
-        Node node(NodeKind::If, "", line);
+        Node node(NodeKind::If, Text(), line);
         const std::size_t mark = pending_.size();
         pending_.push_back(expr(0));
         pending_.push_back(block());
-        if (is("else")) {
+        if (is(Tok::Else)) {
             advance();
-            pending_.push_back(is("if") ? stmt() : block());
+            pending_.push_back(is(Tok::If) ? stmt() : block());
         }
         node.Children = takeFrom(mark);
         return node;
@@ -346,9 +497,9 @@ private:
 
     Node function(int line) {
         bool isPublic = false;
-        if (is("pub")) {
+        if (is(Tok::Pub)) {
             advance();
-            need("fn");
+            need(Tok::Fn, "fn");
             isPublic = true;
         } else {
             advance();
@@ -356,18 +507,18 @@ private:
         const Text name = ident();
         Node node(NodeKind::Fn, isPublic ? Text("pub " + name) : name, line);
         const std::size_t mark = pending_.size();
-        if (is("[")) {
+        if (is(Tok::LeftBracket)) {
             advance();
             Node generic(NodeKind::Generic, ident(), line);
-            if (is(":")) {
+            if (is(Tok::Colon)) {
                 advance();
                 generic.Children.emplace_back(NodeKind::Constraint, ident(), line);
             }
-            need("]");
+            need(Tok::RightBracket, "]");
             pending_.push_back(std::move(generic));
         }
         parameters(line);
-        if (is("->")) {
+        if (is(Tok::Arrow)) {
             advance();
             pending_.push_back(resultOf(line));
         }
@@ -377,7 +528,7 @@ private:
     }
 
     Node resultOf(int line) {
-        Node result(NodeKind::Result, "", line);
+        Node result(NodeKind::Result, Text(), line);
         result.Children.push_back(typ());
         return result;
     }
@@ -385,37 +536,37 @@ private:
     // "(" name ":" type, ... ")"; newlines allowed around parameters, trailing comma accepted.
     // The parameters go to pending_.
     void parameters(int line) {
-        need("(");
+        need(Tok::LeftParen, "(");
         for (;;) {
             skip();
-            if (is(")")) break;
+            if (is(Tok::RightParen)) break;
             Node param(NodeKind::Param, ident(), line);
-            need(":");
+            need(Tok::Colon, ":");
             param.Children.push_back(typ());
             pending_.push_back(std::move(param));
             skip();
-            if (!is(",")) break;
+            if (!is(Tok::Comma)) break;
             advance();
         }
-        need(")");
+        need(Tok::RightParen, ")");
     }
 
     Node record(int line, bool isClass) {
         advance();
         Node node(isClass ? NodeKind::Class : NodeKind::Struct, ident(), line);
-        need("{");
+        need(Tok::LeftBrace, "{");
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (is("}")) break;
-            if (isClass && is("fn")) {
+            if (is(Tok::RightBrace)) break;
+            if (isClass && is(Tok::Fn)) {
                 Node method = stmt();
                 method.Kind = NodeKind::Method;
                 pending_.push_back(std::move(method));
             } else {
                 const int fieldLine = currentLine();
                 Node field(NodeKind::Field, ident(), fieldLine);
-                need(":");
+                need(Tok::Colon, ":");
                 field.Children.push_back(typ());
                 pending_.push_back(std::move(field));
             }
@@ -429,7 +580,7 @@ private:
     Node typ() {
         const level nested(*this);
         const int line = currentLine();
-        if (is("[")) {
+        if (is(Tok::LeftBracket)) {
             if (ahead(1) == "]") {
                 advance();
                 advance();
@@ -441,30 +592,30 @@ private:
             const std::string_view size = text();
             advance();
             if (!isArraySize(size)) err("tamanho de array inválido (1..65536)");
-            need("]");
+            need(Tok::RightBracket, "]");
             Node node(NodeKind::Type, "[" + std::string(size) + "]", line);
             node.Children.push_back(typ());
             return node;
         }
-        if (is("map")) {
+        if (is(Tok::Map)) {
             advance();
             Node node(NodeKind::Type, "map", line);
-            need("[");
+            need(Tok::LeftBracket, "[");
             node.Children.push_back(typ());
-            need("]");
+            need(Tok::RightBracket, "]");
             node.Children.push_back(typ());
             return node;
         }
         Text name = ident();
-        if (is(".")) {
+        if (is(Tok::Dot)) {
             advance();
             name = name + "." + ident();
         }
         Node node(NodeKind::Type, name, line);
-        if ((node.Value == "Option" || node.Value == "Result") && is("[")) {
+        if (is(Tok::LeftBracket) && (node.Value == "Option" || node.Value == "Result")) {
             advance();
             node.Children.push_back(typ());
-            need("]");
+            need(Tok::RightBracket, "]");
         }
         return node;
     }
@@ -474,39 +625,39 @@ private:
         const int line = currentLine();
         Node left = primary(line);
         for (;;) {
-            if (is(".")) {
+            if (is(Tok::Dot)) {
                 deepen();
                 advance();
                 Node member(NodeKind::Member, ident(), line);
                 member.Children.push_back(std::move(left));
                 left = std::move(member);
-            } else if (is("(")) {
+            } else if (is(Tok::LeftParen)) {
                 deepen();
                 advance();
-                Node call(NodeKind::Call, "", line);
+                Node call(NodeKind::Call, Text(), line);
                 const std::size_t mark = pending_.size();
                 pending_.push_back(std::move(left));
                 for (;;) {
                     skip();
-                    if (is(")")) break;
+                    if (is(Tok::RightParen)) break;
                     pending_.push_back(expr(0));
                     skip();
-                    if (!is(",")) break;
+                    if (!is(Tok::Comma)) break;
                     advance();
                 }
-                need(")");
+                need(Tok::RightParen, ")");
                 call.Children = takeFrom(mark);
                 left = std::move(call);
-            } else if (is("[")) {
+            } else if (is(Tok::LeftBracket)) {
                 deepen();
                 advance();
-                Node index(NodeKind::Index, "", line);
+                Node index(NodeKind::Index, Text(), line);
                 index.Children.reserve(2);
                 index.Children.push_back(std::move(left));
                 index.Children.push_back(expr(0));
-                need("]");
+                need(Tok::RightBracket, "]");
                 left = std::move(index);
-            } else if (const int prec = precedence(text()); prec > 0 && prec >= minimum) {
+            } else if (const int prec = precedence(tag_); prec > 0 && prec >= minimum) {
                 deepen();
                 Node binary(NodeKind::Binary, kept(text()), line);
                 binary.Children.reserve(2);
@@ -521,77 +672,89 @@ private:
     }
 
     Node primary(int line) {
-        const std::string_view t = text();
-        if (t == "f" && !ahead(1).empty() && ahead(1)[0] == '"') {
-            advance();
-            Node node(NodeKind::Interpolation, kept(text()), line);
-            advance();
-            return node;
-        }
-        if (t == "(") {
-            advance();
-            Node inner = expr(0);
-            need(")");
-            return inner;
-        }
-        if (t == "{") return mapLiteral(line);
-        if (t == "[") return listLiteral(line);
-        if (t == "!" || t == "-") {
-            advance();
-            Node node(NodeKind::Unary, kept(t), line);
-            node.Children.push_back(expr(7));
-            return node;
-        }
-        if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9') || t == "true" || t == "false") {
-            advance();
-            return Node(NodeKind::Literal, kept(t), line);
+        switch (tag_) {
+            case Tok::F:
+                if (const std::string_view next = ahead(1); !next.empty() && next[0] == '"') {
+                    advance();
+                    Node node(NodeKind::Interpolation, kept(text()), line);
+                    advance();
+                    return node;
+                }
+                break;
+            case Tok::LeftParen: {
+                advance();
+                Node inner = expr(0);
+                need(Tok::RightParen, ")");
+                return inner;
+            }
+            case Tok::LeftBrace: return mapLiteral(line);
+            case Tok::LeftBracket: return listLiteral(line);
+            case Tok::Bang:
+            case Tok::Minus: {
+                const std::string_view t = text();
+                advance();
+                Node node(NodeKind::Unary, kept(t), line);
+                node.Children.push_back(expr(7));
+                return node;
+            }
+            case Tok::String:
+            case Tok::Number:
+            case Tok::True:
+            case Tok::False: {
+                const std::string_view t = text();
+                advance();
+                return Node(NodeKind::Literal, kept(t), line);
+            }
+            default: break;
         }
         return Node(NodeKind::Name, ident(), line);
     }
 
     Node mapLiteral(int line) {
         advance();
-        Node node(NodeKind::Map, "", line);
+        Node node(NodeKind::Map, Text(), line);
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (is("}")) break;
-            Node pair(NodeKind::Pair, "", line);
+            if (is(Tok::RightBrace)) break;
+            Node pair(NodeKind::Pair, Text(), line);
             pair.Children.reserve(2);
             pair.Children.push_back(expr(0));
-            need(":");
+            need(Tok::Colon, ":");
             pair.Children.push_back(expr(0));
             pending_.push_back(std::move(pair));
-            if (!is(",")) break;
+            if (!is(Tok::Comma)) break;
             advance();
         }
         skip();
-        need("}");
+        need(Tok::RightBrace, "}");
         node.Children = takeFrom(mark);
         return node;
     }
 
     Node listLiteral(int line) {
         advance();
-        Node node(NodeKind::List, "", line);
+        Node node(NodeKind::List, Text(), line);
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
-            if (is("]")) break;
+            if (is(Tok::RightBracket)) break;
             pending_.push_back(expr(0));
             skip();
-            if (!is(",")) break;
+            if (!is(Tok::Comma)) break;
             advance();
         }
         skip();
-        need("]");
+        need(Tok::RightBracket, "]");
         node.Children = takeFrom(mark);
         return node;
     }
 
     std::string_view source_;
     ParserTokenStream tokens_;
-    std::size_t pos_ = 0;
+    const ParserToken* current_ = nullptr;
+    const ParserToken* end_ = nullptr;
+    Tok tag_ = Tok::Other;  // of the token at current_
 };
 
 }  // namespace

@@ -128,6 +128,18 @@ TEST(Parser, Errors) {
     }
 }
 
+// Words that share a keyword's length or first letters, and names that start with
+// a letter beyond ASCII, are plain names; only the keywords themselves are refused.
+TEST(Parser, KeywordLookalikes) {
+    EXPECT_EQ(parsed("iff + fnord * élan - módulo"),
+              "expr(binary=-(binary=+(name=iff binary=*(name=fnord name=élan)) name=módulo))");
+    EXPECT_EQ(parsed("let lets = f(fn_, imports, classe)"),
+              "let=lets(call(name=f name=fn_ name=imports name=classe))");
+    EXPECT_EQ(parsed("forx = whilee"), "assign==(name=forx name=whilee)");
+    EXPECT_EQ(errorOf("let module = 1"), "1:5: E002 esperado identificador (encontrado \"module\")");
+    EXPECT_EQ(errorOf("x = continue"), "1:5: E002 esperado identificador (encontrado \"continue\")");
+}
+
 // The parser lexes in chunks of compiler::kParserChunkBytes; errors and lookahead
 // behave the same whichever side of a chunk boundary they fall on.
 TEST(Parser, AcrossLexingChunks) {
