@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,6 +101,26 @@ private:
     std::vector<std::string_view> names_;
 };
 
+// An enum's place in the table: the first 16 bytes of its name, big-endian and padded
+// with zeros, order names as their texts do unless those bytes tie, so the sort seldom
+// reads the names themselves.
+struct TableKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint32_t position = 0;         // in ModuleEnums::declarations
+    std::uint32_t firstVariant = 0;     // in ModuleEnums::sortedVariants
+};
+
+std::uint64_t bigEndianWord(std::string_view text, std::size_t from) {
+    std::uint64_t word = 0;
+    if (from < text.size()) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, text.data() + from, std::min<std::size_t>(8, text.size() - from));
+        for (const unsigned char byte : bytes) word = word << 8 | byte;
+    }
+    return word;
+}
+
 // A module's enums, gathered over all its files before any file is rewritten.
 struct ModuleEnums {
     NameIndex names;                 // enum name -> position in `declarations`
@@ -107,6 +128,10 @@ struct ModuleEnums {
     // grow, which the generic pass may still do once they are gathered.
     std::vector<std::span<const Node>> declarations;
     std::vector<const std::map<std::string, int>*> variants;  // by position, into `table`
+    // Gathered while the declarations are read in order, so that filling the table in
+    // name order reads compact arrays rather than nodes spread over the tree.
+    std::vector<TableKey> keys;                               // one per enum
+    std::vector<std::pair<std::string_view, int>> sortedVariants;  // each enum's, in name order
     EnumTable table;                 // what callers read; moved to the module's last file
     std::size_t sourcesLeft = 0;
     std::bitset<256 * 16> shapes;    // first byte and length (15 for longer) of each enum name
@@ -156,6 +181,13 @@ void collect(const Source& source, ModuleEnums& module) {
         }
         if (isReservedTypeName(node.Value)) throw support::Error(enumError(source, node, "nome reservado"));
         checkVariants(source, node);
+        module.keys.push_back({bigEndianWord(node.Value, 0), bigEndianWord(node.Value, 8),
+                               static_cast<std::uint32_t>(module.declarations.size()),
+                               static_cast<std::uint32_t>(module.sortedVariants.size())});
+        int number = 0;
+        for (const Node& variant : node.Children) module.sortedVariants.emplace_back(variant.Value, number++);
+        std::sort(module.sortedVariants.end() - static_cast<std::ptrdiff_t>(node.Children.size()),
+                  module.sortedVariants.end());
         module.names.insert(node.Value);
         module.declarations.emplace_back(node.Children.begin(), node.Children.size());
         if (!node.Value.empty()) module.shapes[shapeOf(node.Value)] = true;
@@ -165,24 +197,24 @@ void collect(const Source& source, ModuleEnums& module) {
 // The std::map tables filled in sorted order, each entry placed with an end hint, so
 // that no insertion searches the tree.
 void buildTable(ModuleEnums& module) {
-    const std::size_t count = module.declarations.size();
-    std::vector<std::uint32_t> order(count);
-    for (std::uint32_t position = 0; position < count; ++position) order[position] = position;
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return module.names.name(a) < module.names.name(b); });
-    module.variants.assign(count, nullptr);
-    std::vector<std::pair<std::string_view, int>> variants;
-    for (const std::uint32_t position : order) {
+    std::vector<TableKey>& keys = module.keys;
+    std::sort(keys.begin(), keys.end(), [&](const TableKey& a, const TableKey& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return module.names.name(a.position) < module.names.name(b.position);
+    });
+    module.variants.assign(keys.size(), nullptr);
+    for (const TableKey& key : keys) {
         const auto entry = module.table.emplace_hint(module.table.end(), std::piecewise_construct,
-                                                     std::forward_as_tuple(module.names.name(position)),
+                                                     std::forward_as_tuple(module.names.name(key.position)),
                                                      std::forward_as_tuple());
-        variants.clear();
-        int number = 0;
-        for (const Node& variant : module.declarations[position]) variants.emplace_back(variant.Value, number++);
-        std::sort(variants.begin(), variants.end());
-        for (const auto& [name, value] : variants) entry->second.emplace_hint(entry->second.end(), name, value);
+        const std::size_t count = module.declarations[key.position].size();
+        for (std::size_t i = key.firstVariant; i < key.firstVariant + count; ++i) {
+            const auto& [name, number] = module.sortedVariants[i];
+            entry->second.emplace_hint(entry->second.end(), name, number);
+        }
         // Map nodes keep their address when the table is moved to a file.
-        module.variants[position] = &entry->second;
+        module.variants[key.position] = &entry->second;
     }
 }
 

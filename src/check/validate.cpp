@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -79,7 +80,6 @@ public:
     }
 
     std::string_view name(int id) const { return names_[id].text; }
-    std::uint64_t hash(int id) const { return names_[id].hash; }
 
 private:
     struct slot {
@@ -104,17 +104,15 @@ enum class reference : std::uint8_t { undeclared, variable, fixed };
 // declaration, and every declaration links to the one it shadows, so a lookup costs
 // one probe however deeply scopes nest. Depth 0 is the module's own scope; a function
 // opens a frame, inside which the scopes of the function that encloses it are out of
-// sight. The module's symbols, which can number in the hundred thousands, sit in a
-// table of their own behind every declaration: a lookup falls back to them only when
-// nothing declared hides them, and the table of declarations stays small enough to
-// stay in cache. Names are views into the tree, the symbol set and the import list,
+// sight. The module's symbols, which can number in the hundred thousands, are looked up
+// in the module's own set behind every declaration, only when nothing declared hides
+// them: far fewer names reach them than there are symbols, so copying the set into a
+// table for each file would cost more than it saves. The table of declarations stays
+// small enough to stay in cache. Names are views into the tree and the import list,
 // which outlive the check.
 class scopes {
 public:
-    explicit scopes(const NameSet& symbols) {
-        symbols_.reserve(symbols.size());
-        for (const std::string& symbol : symbols) symbols_.insert(symbol, hashName(symbol));
-    }
+    explicit scopes(const NameSet& symbols) : symbols_(symbols) {}
 
     // The id of a name about to be declared.
     int intern(std::string_view name) {
@@ -127,7 +125,7 @@ public:
     reference findHere(int id) const {
         const int head = names_[id].head;
         if (head >= 0 && bindings_[head].depth == depth_) return kind(bindings_[head]);
-        if (depth_ == 0 && isSymbol(ids_.name(id), ids_.hash(id))) return reference::fixed;
+        if (depth_ == 0 && isSymbol(ids_.name(id))) return reference::fixed;
         return reference::undeclared;
     }
 
@@ -143,7 +141,7 @@ public:
                 if (b.depth == 0 || b.depth >= frameBase_) return kind(b);
             }
         }
-        return isSymbol(name, hash) ? reference::fixed : reference::undeclared;
+        return isSymbol(name) ? reference::fixed : reference::undeclared;
     }
 
     void declare(int id, bool fixed) {
@@ -201,9 +199,11 @@ private:
     };
 
     static reference kind(const binding& b) { return b.fixed ? reference::fixed : reference::variable; }
-    bool isSymbol(std::string_view name, std::uint64_t hash) const { return symbols_.find(name, hash) >= 0; }
+    // Out of line: most names resolve to a declaration, and most symbol names are short
+    // enough that the key costs no allocation.
+    [[gnu::noinline]] bool isSymbol(std::string_view name) const { return symbols_.contains(std::string(name)); }
 
-    nameIds symbols_;
+    const NameSet& symbols_;
     nameIds ids_;                    // every name declared so far
     std::vector<nameState> names_;   // by id
     std::vector<binding> bindings_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "check/passes.h"
 #include "source_builder.h"
 #include "support/error.h"
@@ -94,6 +98,22 @@ TEST(Enums, ModulesHaveTablesOfTheirOwn) {
         sourceFromText("a.vel", "loja", "enum Cor { A }\n"),
         sourceFromText("b.vel", "caixa", "enum Cor { B }\n"));
     EXPECT_EQ(prepared(twoModules), "ok");
+}
+
+// The table is filled in name order from the names' first bytes; names that share
+// those bytes, or that begin with another name, still come in the order of their texts.
+TEST(Enums, TableInNameOrderWhateverTheNamesShare) {
+    std::vector<compiler::Source> sources = testing_support::sourceList(sourceFromText(
+        "m.vel", "main",
+        "enum EstadoDoPedidoMuitoLongoB { B, A }\nenum EstadoDoPedidoMuitoLongoA { A }\n"
+        "enum EstadoDoPedidoMuit { Ação, Acao }\nenum Estado { X }\nenum Ação { Y }\nenum Acao { Z }\n"));
+    ASSERT_EQ(prepared(sources), "ok");
+    std::vector<std::string> names;
+    for (const auto& [name, variants] : sources[0].Enums) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Acao", "Ação", "Estado", "EstadoDoPedidoMuit",
+                                               "EstadoDoPedidoMuitoLongoA", "EstadoDoPedidoMuitoLongoB"}));
+    EXPECT_EQ(sources[0].Enums.at("EstadoDoPedidoMuitoLongoB"), (std::map<std::string, int>{{"A", 1}, {"B", 0}}));
+    EXPECT_EQ(sources[0].Enums.at("EstadoDoPedidoMuit"), (std::map<std::string, int>{{"Acao", 1}, {"Ação", 0}}));
 }
 
 // With the generic pass, one walk does both: the error reported is still the one the
