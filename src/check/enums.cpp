@@ -15,6 +15,7 @@
 
 #include "check/passes.h"
 #include "support/error.h"
+#include "support/name_hash.h"
 
 namespace compiler {
 namespace {
@@ -79,11 +80,7 @@ private:
         std::uint32_t tag = 0;  // high half of the hash: most mismatches end without reading the name
     };
 
-    static std::uint64_t hashOf(std::string_view text) noexcept {  // FNV-1a
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h ^ (h >> 29);
-    }
+    static std::uint64_t hashOf(std::string_view text) noexcept { return support::hashName(text); }
     static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
     std::size_t mask() const noexcept { return slots_.size() - 1; }
 

@@ -52,6 +52,8 @@ void appendEscapedRune(std::string& out, char32_t r, char quote) {
     }
 }
 
+}  // namespace
+
 bool unhex(char c, char32_t& value) {
     if (c >= '0' && c <= '9') {
         value = static_cast<char32_t>(c - '0');
@@ -64,8 +66,6 @@ bool unhex(char c, char32_t& value) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string quote(std::string_view text) {
     std::string out;

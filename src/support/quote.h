@@ -18,4 +18,7 @@ std::string quoteRune(char32_t r);
 // when the literal is not valid Go.
 std::optional<std::string> unquote(std::string_view literal);
 
+// The value of one hexadecimal digit, if `c` is one.
+bool unhex(char c, char32_t& value);
+
 }  // namespace support

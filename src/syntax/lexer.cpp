@@ -89,19 +89,6 @@ constexpr auto kPairSecond = makePairSecondTable();
 
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
-bool hexValue(char c, char32_t& value) {
-    if (c >= '0' && c <= '9') {
-        value = static_cast<char32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-        value = static_cast<char32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-        value = static_cast<char32_t>(c - 'A' + 10);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // Whether the escapes of a literal body (between its quotes, already known to hold
 // no unescaped quote or line feed) are all valid Go escapes: the same verdict as
 // support::unquote, without building the value.
@@ -127,7 +114,7 @@ bool validEscapes(std::string_view body) {
                 char32_t value = 0;
                 for (std::size_t j = 0; j < digits; ++j) {
                     char32_t digit;
-                    if (!hexValue(body[i + j], digit)) return false;
+                    if (!support::unhex(body[i + j], digit)) return false;
                     value = value << 4 | digit;
                 }
                 i += digits;
