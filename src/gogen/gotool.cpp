@@ -148,25 +148,30 @@ std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goar
     };
 }
 
-void goBuild(const std::string& workDir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+namespace {
+
+// `go` with `args` in `workDir`, `env` appended, standard input not connected.
+platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string> args,
+                             const std::vector<std::string>& env) {
     platform::ProcessSpec spec;
     spec.program = "go";
-    spec.args = args;
+    spec.args = std::move(args);
     spec.workDir = workDir;
     spec.extraEnv = env;
     spec.stdinMode = platform::Stream::Null;
-    platform::runChecked(spec);
+    return spec;
+}
+
+}  // namespace
+
+void goBuild(const std::string& workDir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    platform::runChecked(goSpec(workDir, args, env));
 }
 
 void goCheck(const std::string& workDir, const std::vector<std::string>& env) {
-    platform::ProcessSpec spec;
-    spec.program = "go";
     // `go list -export` needs every package's export data, which only a successful
     // compile produces; it prints the package path on success, which is not wanted.
-    spec.args = {"list", "-mod=mod", "-trimpath", "-export", "."};
-    spec.workDir = workDir;
-    spec.extraEnv = env;
-    spec.stdinMode = platform::Stream::Null;
+    platform::ProcessSpec spec = goSpec(workDir, {"list", "-mod=mod", "-trimpath", "-export", "."}, env);
     spec.stdoutMode = platform::Stream::Null;
     platform::runChecked(spec);
 }

@@ -16,6 +16,12 @@ int spaceWidthAt(std::string_view text, std::size_t pos) noexcept {
 
 }  // namespace
 
+std::string_view withoutByteOrderMark(std::string_view text) noexcept {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kMark.size()) == kMark) text.remove_prefix(kMark.size());
+    return text;
+}
+
 std::string_view trimSpace(std::string_view text) noexcept {
     std::size_t start = 0;
     while (start < text.size()) {

@@ -10,6 +10,9 @@ namespace support {
 // Removes leading and trailing Unicode white space, as Go's strings.TrimSpace.
 std::string_view trimSpace(std::string_view text) noexcept;
 
+// `text` without a leading UTF-8 byte-order mark.
+std::string_view withoutByteOrderMark(std::string_view text) noexcept;
+
 bool hasPrefix(std::string_view text, std::string_view prefix) noexcept;
 bool hasSuffix(std::string_view text, std::string_view suffix) noexcept;
 

@@ -7,7 +7,6 @@
 namespace compiler {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kIndentUnit = "    ";
 
 bool isOpener(std::string_view token) { return token == "{" || token == "(" || token == "["; }
@@ -30,9 +29,7 @@ TokenList lexLine(std::string_view trimmed, int lineNumber) {
 }  // namespace
 
 std::string FormatIndent(std::string_view text) {
-    if (text.size() >= kByteOrderMark.size() && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
+    text = support::withoutByteOrderMark(text);
     std::string out;
     out.reserve(text.size() + text.size() / 4 + 1);
     long depth = 0;

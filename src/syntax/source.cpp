@@ -60,8 +60,7 @@ Source Read(const std::string& path, std::string_view expected) {
     bool moduleSeen = false;
     {
         const std::string file = support::readRegularFile(path);
-        std::string_view content = file;
-        if (content.size() >= 3 && content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+        std::string_view content = support::withoutByteOrderMark(file);
         std::string normalized;
         if (content.find("\r\n") != std::string_view::npos) {
             normalized = withUnixLineEnds(content);

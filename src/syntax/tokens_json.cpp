@@ -1,6 +1,7 @@
 // The JSON form of a token list, as the tokens command prints it.
 #include "support/files.h"
 #include "support/json_writer.h"
+#include "support/text.h"
 #include "syntax/token.h"
 
 namespace compiler {
@@ -30,8 +31,7 @@ std::string tokensJson(const TokenList& tokens) {
 
 void Tokens(const std::string& path, const std::function<void(std::string_view)>& sink) {
     std::string content = support::readRegularFile(path);
-    std::string_view text = content;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::string_view text = support::withoutByteOrderMark(content);
     // Tokens are not kept: a first scan finds a lexical error before anything is
     // written, a second writes them as it meets them.
     lexEach(text, [](const Token&) {});
