@@ -2,6 +2,7 @@
 // translation to Go text.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,26 +15,36 @@
 
 namespace bench {
 
-// Lex, parse and check the text as the entry file of a program, as resolveSources does.
-inline std::vector<compiler::Source> checkProgram(const std::string& text) {
-    std::vector<compiler::Source> sources(1);
+// A checked program: its sources and the symbols of its modules, which the
+// translation reads as well.
+struct CheckedProgram {
+    std::vector<compiler::Source> sources;
+    std::map<std::string, compiler::ModuleSymbols> modules;
+};
+
+// Lex, parse and check the text as the entry file of a program, as resolveSources and
+// the project generation do.
+inline CheckedProgram checkProgram(const std::string& text) {
+    CheckedProgram program;
+    std::vector<compiler::Source>& sources = program.sources;
+    sources.resize(1);
     sources[0].Path = "main.vel";
     sources[0].Module = "main";
     sources[0].Tree = compiler::Parse(text);
     compiler::specializeGenericsAndPrepareEnums(sources);
-    const auto modules = compiler::collectModuleSymbols(sources);
-    compiler::validate(sources[0].Tree, sources[0].Path, modules.at("main").symbols, sources[0].Imports);
-    return sources;
+    program.modules = compiler::collectModuleSymbols(sources);
+    compiler::validate(sources[0].Tree, sources[0].Path, program.modules.at("main").symbols, sources[0].Imports);
+    return program;
 }
 
 // The checked program translated to Go text, before formatting.
 inline std::string translateProgram(const std::string& text) {
-    std::vector<compiler::Source> sources = checkProgram(text);
-    const auto modules = compiler::collectModuleSymbols(sources);
-    const compiler::ModuleSymbols& module = modules.at("main");
-    const compiler::ModuleExports exports = {{"main", sources[0].Exports}};
-    return compiler::translateUnformatted(exports, module.records, module.members, sources[0].Path, "main",
-                                          sources[0].Imports, sources[0].Tree, sources[0].Enums);
+    const CheckedProgram program = checkProgram(text);
+    const compiler::Source& source = program.sources[0];
+    const compiler::ModuleSymbols& module = program.modules.at("main");
+    const compiler::ModuleExports exports = {{"main", source.Exports}};
+    return compiler::translateUnformatted(exports, module.records, module.members, source.Path, "main",
+                                          source.Imports, source.Tree, source.Enums);
 }
 
 }  // namespace bench

@@ -52,8 +52,8 @@ std::map<std::string, ModuleSymbols> collectModuleSymbols(const std::vector<Sour
             const Node& node = program[at];
             if (!isSymbol(node.Kind)) continue;
             if (isRecord(node.Kind)) {
-                module.records.insert(node.Value.str());
-                for (const Node& member : node.Children) module.members.insert(member.Value.str());
+                module.records.insert(node.Value);
+                for (const Node& member : node.Children) module.members.insert(member.Value);
             }
             std::string_view name = node.Value;
             if (name.starts_with("pub ")) name.remove_prefix(4);

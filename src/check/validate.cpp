@@ -177,7 +177,7 @@ private:
     static reference kind(const binding& b) { return b.fixed ? reference::fixed : reference::variable; }
     // Out of line: most names resolve to a declaration, and most symbol names are short
     // enough that the key costs no allocation.
-    [[gnu::noinline]] bool isSymbol(std::string_view name) const { return symbols_.contains(std::string(name)); }
+    [[gnu::noinline]] bool isSymbol(std::string_view name) const { return symbols_.contains(name); }
 
     const NameSet& symbols_;
     nameIds ids_;                    // every name declared so far

@@ -144,7 +144,7 @@ private:
     void genInterpolation(const Node& node);
 
     bool isRecord(std::string_view name) const {
-        return recordLengths_.mayHold(name.size()) && records_.count(std::string(name)) > 0;
+        return recordLengths_.mayHold(name.size()) && records_.contains(name);
     }
 
     // The Go text of `node` as a separate string (for short texts such as types).

@@ -74,7 +74,7 @@ emitter::emitter(const ModuleExports& exports, const NameSet& records,
         enumNames_.insert(entry.first);
         enumLengths_.add(entry.first.size());
     }
-    for (const std::string& record : records) recordLengths_.add(record.size());
+    for (std::string_view record : records) recordLengths_.add(record.size());
 }
 
 void emitter::fail(const Node& at, std::string_view message) const {

@@ -4,15 +4,14 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "support/name_set.h"
 #include "syntax/node.h"
 
 namespace compiler {
 
-// A set of names that is only searched, never listed in order.
-using NameSet = std::unordered_set<std::string>;
+using support::NameSet;
 
 // Enum name -> (variant name -> number), filled per module by the enum pass.
 using EnumTable = std::map<std::string, std::map<std::string, int>>;

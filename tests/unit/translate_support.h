@@ -54,8 +54,8 @@ private:
             compiler::ModuleSymbols& module = symbols_[source.Module];
             for (const compiler::Node& node : source.Tree.Children) {
                 if (node.Kind != compiler::NodeKind::Struct && node.Kind != compiler::NodeKind::Class) continue;
-                module.records.insert(node.Value.str());
-                for (const compiler::Node& member : node.Children) module.members.insert(member.Value.str());
+                module.records.insert(node.Value);
+                for (const compiler::Node& member : node.Children) module.members.insert(member.Value);
             }
         }
     }

@@ -1,0 +1,104 @@
+#include "support/name_set.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "support/name_hash.h"
+
+namespace support {
+namespace {
+
+constexpr std::size_t kBlock = 16 * 1024;
+
+}  // namespace
+
+NameSet::NameSet(std::initializer_list<std::string_view> names) {
+    reserve(names.size());
+    for (std::string_view name : names) insert(name);
+}
+
+NameSet::NameSet(const NameSet& other) {
+    reserve(other.size());
+    for (std::string_view name : other) insert(name);
+}
+
+NameSet& NameSet::operator=(const NameSet& other) {
+    if (this != &other) *this = NameSet(other);
+    return *this;
+}
+
+std::string_view NameSet::keep(std::string_view name) {
+    if (name.empty()) return {};
+    if (name.size() > left_) {
+        const std::size_t size = name.size() > kBlock / 4 ? name.size() : kBlock;
+        blocks_.push_back(std::make_unique<char[]>(size));
+        // A name too large for a block gets one of its own; the current block goes on.
+        if (size != kBlock) {
+            std::memcpy(blocks_.back().get(), name.data(), name.size());
+            return {blocks_.back().get(), name.size()};
+        }
+        next_ = blocks_.back().get();
+        left_ = size;
+    }
+    char* kept = next_;
+    std::memcpy(kept, name.data(), name.size());
+    next_ += name.size();
+    left_ -= name.size();
+    return {kept, name.size()};
+}
+
+// The slot that holds `name`, or the free slot where it would go. The table is never
+// full: it has at least twice as many slots as names.
+std::size_t NameSet::slotOf(std::string_view name, std::uint64_t hash) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = slots_[slot];
+        if (entry == 0) return slot;
+        if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return slot;
+    }
+}
+
+void NameSet::rehash(std::size_t slots) {
+    slots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        std::size_t slot = hashes_[i] & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void NameSet::reserve(std::size_t names) {
+    if (names >= UINT32_MAX / 2) throw std::length_error("NameSet::reserve");
+    std::size_t slots = 16;
+    while (slots < names * 2) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+    names_.reserve(names);
+    hashes_.reserve(names);
+}
+
+std::pair<std::string_view, bool> NameSet::insert(std::string_view name) {
+    if ((names_.size() + 1) * 2 > slots_.size()) reserve(names_.size() + 1 > 8 ? (names_.size() + 1) * 2 : 8);
+    const std::uint64_t hash = hashName(name);
+    const std::size_t slot = slotOf(name, hash);
+    if (slots_[slot] != 0) return {names_[slots_[slot] - 1], false};
+    names_.push_back(keep(name));
+    hashes_.push_back(hash);
+    slots_[slot] = static_cast<std::uint32_t>(names_.size());
+    return {names_.back(), true};
+}
+
+bool NameSet::contains(std::string_view name) const noexcept {
+    if (names_.empty()) return false;
+    return slots_[slotOf(name, hashName(name))] != 0;
+}
+
+bool operator==(const NameSet& a, const NameSet& b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::string_view name : a) {
+        if (!b.contains(name)) return false;
+    }
+    return true;
+}
+
+}  // namespace support

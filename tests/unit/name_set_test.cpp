@@ -1,0 +1,42 @@
+#include "support/name_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(NameSet, FindsWhatWasAddedAcrossGrowthAndBlocks) {
+    support::NameSet names;
+    const std::string longName(20000, 'x');  // larger than a block of its own
+    ASSERT_TRUE(names.insert(longName).second);
+    for (int i = 0; i < 5000; ++i) ASSERT_TRUE(names.insert("nome" + std::to_string(i)).second);
+    EXPECT_FALSE(names.insert("nome42").second);
+    EXPECT_FALSE(names.emplace(longName).second);
+    ASSERT_TRUE(names.insert("").second);
+    EXPECT_FALSE(names.insert("").second);
+    EXPECT_EQ(names.size(), 5002u);
+    for (int i = 0; i < 5000; ++i) EXPECT_TRUE(names.contains("nome" + std::to_string(i))) << i;
+    EXPECT_TRUE(names.contains(longName));
+    EXPECT_TRUE(names.contains(""));
+    EXPECT_FALSE(names.contains("nome5000"));
+    EXPECT_FALSE(names.contains(std::string(20000, 'y')));
+    EXPECT_EQ(support::NameSet{}.count("a"), 0u);
+}
+
+TEST(NameSet, CopiesOwnTheirNamesAndCompareAsSets) {
+    support::NameSet copy;
+    {
+        std::string text = "preço";
+        support::NameSet original{"Item", "ver"};
+        original.insert(text);
+        text.assign("xxxxxx");
+        copy = original;
+    }  // the original and the text it was given are gone
+    EXPECT_TRUE(copy.contains("preço"));
+    EXPECT_EQ(copy, (support::NameSet{"ver", "preço", "Item"}));
+    EXPECT_NE(copy, (support::NameSet{"ver", "preço", "item"}));
+    EXPECT_NE(copy, (support::NameSet{"ver", "preço"}));
+}
+
+}  // namespace
