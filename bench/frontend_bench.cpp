@@ -84,9 +84,11 @@ int main(int argc, char** argv) {
     const double checked = bestSeconds(rounds, [&] { return bench::checkProgram(source); });
     const double translated = bestSeconds(rounds, [&] { return bench::translateProgram(source); });
 
-    // gofmt on the generated file, once.
+    // gofmt on the generated file, once, with an empty cache of formatted texts: the
+    // time of a first build.
     const std::string goText = bench::translateProgram(source);
     support::TempDir dir("velora-bench-");
+    ::setenv("XDG_CACHE_HOME", support::joinPath(dir.path(), "cache").c_str(), 1);
     const std::string goFile = dir.path() + "/source0.go";
     support::writeFile(goFile, goText);
     const double gofmt = secondsOf([&] { compiler::formatGoFiles({goFile}); });
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
     std::printf("  lex + parse + checks:  %7.1f ms  %5.0f MB/s\n", checked * 1e3, mb / checked);
     std::printf("  ... + translation:     %7.1f ms  %5.0f MB/s (%.1f MB of Go text)\n", translated * 1e3,
                 mb / translated, static_cast<double>(goText.size()) / 1e6);
-    std::printf("  gofmt on the Go text:  %7.1f ms\n", gofmt * 1e3);
+    std::printf("  gofmt on the Go text (nothing cached): %.1f ms\n", gofmt * 1e3);
     std::printf("  syntax tree with its copy of the text: %.1f bytes per source byte\n",
                 static_cast<double>(treeBytes) / bytes);
     return 0;

@@ -55,8 +55,8 @@ Node recordDeclaration(std::string_view kind, Text name, Text scalar, int line) 
 // The argument is a tree text: the copies share it.
 Node substitute(const Node& node, std::string_view param, Text argument) {
     Node copy(node.Kind, node.Kind == NodeKind::Type && node.Value == param ? argument : node.Value, node.Line);
-    copy.Children.reserve(node.Children.size());
-    for (const Node& child : node.Children) copy.Children.push_back(substitute(child, param, argument));
+    copy.Children.fill(node.Children.size(),
+                       [&](std::size_t i) { return substitute(node.Children[i], param, argument); });
     if (copy.Kind == NodeKind::Call && !copy.Children.empty()) {
         Node& callee = copy.Children.front();
         if (callee.Kind == NodeKind::Index && callee.Children.size() >= 2 &&

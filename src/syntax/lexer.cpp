@@ -402,8 +402,7 @@ struct ParserTokenStream::Scan {
 
 ParserTokenStream::ParserTokenStream(std::string_view text, std::size_t chunkBytes)
     : chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {
-    // Offsets and lines are kept in 32 bits.
-    if (text.size() > UINT32_MAX) throw Error("1:1: E001 arquivo grande demais (limite de 4 GiB)");
+    if (text.size() > kLongestSource) throw Error(std::string(kSourceTooLong));
     // Sources hold about one token per four bytes; a chunk rarely needs more than this.
     buffer_.reserve(std::min(text.size(), chunkBytes_) / 2 + 16);
     scan_ = std::make_unique<Scan>(Scan{Scanner<ParserSink>(text, ParserSink{buffer_})});

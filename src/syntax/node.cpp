@@ -19,8 +19,7 @@ std::string_view kindName(NodeKind kind) noexcept {
 
 Node Node::clone() const {
     Node copy(Kind, Value, Line);
-    copy.Children.reserve(Children.size());
-    for (const Node& child : Children) copy.Children.push_back(child.clone());
+    copy.Children.fill(Children.size(), [this](std::size_t i) { return Children[i].clone(); });
     return copy;
 }
 

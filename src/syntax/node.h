@@ -4,6 +4,7 @@
 // node is small, moves by copying a few words and needs no destructor.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -40,7 +41,7 @@ public:
 
     // A text that already lives as long as the tree, such as a slice of the source
     // text the parser copied into the arena: no second copy.
-    static Text borrow(std::string_view kept) noexcept { return Text(kept, Borrowed{}); }
+    static Text borrow(std::string_view kept) { return Text(kept, Borrowed{}); }
 
     operator std::string_view() const noexcept { return {data_, size_}; }  // NOLINT
     std::string_view view() const noexcept { return {data_, size_}; }
@@ -79,15 +80,23 @@ public:
 
 private:
     struct Borrowed {};
-    Text(std::string_view kept, Borrowed) noexcept : data_(kept.data() ? kept.data() : ""), size_(kept.size()) {}
+    Text(std::string_view kept, Borrowed) : data_(kept.data() ? kept.data() : ""), size_(checkedSize(kept.size())) {}
+    static std::uint32_t checkedSize(std::size_t size) {
+        if (size > UINT32_MAX) throw std::length_error("Text: 4 GiB or more");
+        return static_cast<std::uint32_t>(size);
+    }
 
+    // 32 bits of size leave room in a node for the line (sources are under 4 GiB).
     const char* data_ = "";
-    std::size_t size_ = 0;
+    std::uint32_t size_ = 0;
 };
 
 // The children of a node: an array in the tree arena. It grows like a vector, leaving
 // its old array to the arena; moving it leaves the source empty. (A template only so
-// that it can be declared before the node type it holds.)
+// that it can be declared before the node type it holds.) Arrays the parser fills are
+// exactly as long as their contents; arrays grown one element at a time have a power
+// of two for capacity, which a byte records, so that the list takes 13 bytes and a
+// node keeps its line and kind in what is left of 32.
 template <typename Element>
 class ChildList {
 public:
@@ -95,12 +104,12 @@ public:
     ChildList(ChildList&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          shift_(std::exchange(other.shift_, 0)) {}
     ChildList& operator=(ChildList&& other) noexcept {
         if (this != &other) {
             data_ = std::exchange(other.data_, nullptr);
             size_ = std::exchange(other.size_, 0);
-            capacity_ = std::exchange(other.capacity_, 0);
+            shift_ = std::exchange(other.shift_, 0);
         }
         return *this;
     }
@@ -122,16 +131,29 @@ public:
     Element& back() noexcept { return data_[size_ - 1]; }
     const Element& back() const noexcept { return data_[size_ - 1]; }
 
+    // Room for at least `capacity` elements, rounded up to a power of two.
     void reserve(std::size_t capacity) {
-        if (capacity <= capacity_) return;
-        if (capacity > UINT32_MAX) throw std::length_error("ChildList::reserve");
-        Element* grown = static_cast<Element*>(treeArena().allocate(capacity * sizeof(Element)));
-        for (std::uint32_t i = 0; i < size_; ++i) new (grown + i) Element(std::move(data_[i]));
-        data_ = grown;
-        capacity_ = static_cast<std::uint32_t>(capacity);
+        if (capacity <= this->capacity()) return;
+        if (capacity > (std::size_t{1} << 31)) throw std::length_error("ChildList::reserve");
+        const std::size_t rounded = std::bit_ceil(capacity);
+        moveTo(static_cast<Element*>(treeArena().allocate(rounded * sizeof(Element))));
+        shift_ = static_cast<std::uint8_t>(std::countr_zero(rounded) + 1);
+    }
+    // Replaces the contents with `count` elements made by `make(i)`, in an array of
+    // exactly that length.
+    template <typename Make>
+    void fill(std::size_t count, Make&& make) {
+        if (count > UINT32_MAX) throw std::length_error("ChildList::fill");
+        data_ = count == 0 ? nullptr : static_cast<Element*>(treeArena().allocate(count * sizeof(Element)));
+        size_ = 0;
+        shift_ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            new (data_ + i) Element(make(i));
+            ++size_;
+        }
     }
     void push_back(Element&& element) {
-        if (size_ == capacity_) reserve(capacity_ == 0 ? 1 : std::size_t{capacity_} * 2);
+        if (size_ == capacity()) reserve(std::size_t{size_} + 1);
         new (data_ + size_) Element(std::move(element));
         ++size_;
     }
@@ -140,7 +162,8 @@ public:
         push_back(Element(std::forward<Args>(args)...));
         return back();
     }
-    void clear() noexcept { size_ = 0; }
+    // Empties the list; its array stays with the arena.
+    void clear() noexcept { *this = ChildList(); }
     // Removes the element at `position`; the ones after it move up.
     Element* erase(Element* position) {
         for (Element* next = position + 1; next != end(); ++next) *(next - 1) = std::move(*next);
@@ -149,6 +172,11 @@ public:
     }
 
 private:
+    std::size_t capacity() const noexcept { return shift_ == 0 ? size_ : std::size_t{1} << (shift_ - 1); }
+    void moveTo(Element* grown) {
+        for (std::uint32_t i = 0; i < size_; ++i) new (grown + i) Element(std::move(data_[i]));
+        data_ = grown;
+    }
     std::size_t checked(std::size_t i) const {
         if (i >= size_) throw std::out_of_range("ChildList::at");
         return i;
@@ -156,16 +184,18 @@ private:
 
     Element* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
+    std::uint8_t shift_ = 0;  // 0: as long as size_; else capacity 1 << (shift_ - 1)
 };
 
 struct Node;
 using NodeList = ChildList<Node>;
 
+// The members overlap the padding of the one before (no_unique_address), which
+// makes a node 32 bytes: two to a cache line.
 struct Node {
-    Text Value;
-    NodeList Children;
+    [[no_unique_address]] Text Value;
     int Line = 0;
+    [[no_unique_address]] NodeList Children;
     NodeKind Kind = NodeKind::Program;
 
     Node() noexcept = default;
@@ -179,6 +209,8 @@ struct Node {
     // A deep copy in the current arena (texts are shared: they never change).
     Node clone() const;
 };
+
+static_assert(sizeof(Node) == 32, "a node is meant to fill half a cache line");
 
 // Indented JSON of a tree: keys Kind, Value (left out when empty), Line, Children
 // (left out when there are none).

@@ -261,8 +261,7 @@ private:
         Node* first = pending_.data() + mark;
         Node* const last = pending_.data() + pending_.size();
         NodeList children;
-        children.reserve(static_cast<std::size_t>(last - first));
-        for (; first != last; ++first) children.push_back(std::move(*first));
+        children.fill(static_cast<std::size_t>(last - first), [first](std::size_t i) { return std::move(first[i]); });
         pending_.resize(mark);
         return children;
     }

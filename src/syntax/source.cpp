@@ -10,6 +10,7 @@
 #include "support/utf8.h"
 #include "syntax/header_patterns.h"
 #include "syntax/parser.h"
+#include "syntax/token.h"
 
 namespace compiler {
 namespace {
@@ -66,6 +67,8 @@ Source Read(const std::string& path, std::string_view expected) {
             normalized = withUnixLineEnds(content);
             content = normalized;
         }
+
+        if (content.size() > kLongestSource) throw support::Error(path + ":" + std::string(kSourceTooLong));
 
         // Body goes straight into the tree arena, where the tree's texts will point;
         // it is never longer than the text. Header lines are left empty in Body, so

@@ -37,9 +37,13 @@ struct ParserToken {
 // memory.
 inline constexpr std::size_t kParserChunkBytes = std::size_t{64} << 10;
 
+// Offsets, lines and token sizes are kept in 32 bits: a source is at most this long,
+// and a longer one is refused with this error.
+inline constexpr std::size_t kLongestSource = UINT32_MAX;
+inline constexpr std::string_view kSourceTooLong = "1:1: E001 arquivo grande demais (limite de 4 GiB)";
+
 // The tokens of a text for the parser, lexed a chunk at a time as parsing moves on,
-// with the same tokens and errors as lex. The source must be shorter than 4 GiB,
-// which sources read from files always are.
+// with the same tokens and errors as lex, starting with kSourceTooLong.
 class ParserTokenStream {
 public:
     // Lexes the first chunk. Chunks end just after a line feed about `chunkBytes` on.
