@@ -134,6 +134,21 @@ private:
     void genRecord(const Node& node);
     void genField(const Node& node);
 
+    // Line directives (line_directives.cpp). markLine is called where a Go line
+    // starts, markLineInline before a token inside one; both write a directive only
+    // when the Go text would not already stand at `line`. forgetLine is called after
+    // text whose lines gofmt changes (an empty block loses its blank line), so that the
+    // next mark writes its directive.
+    void prepareLineDirectives();
+    int impliedLine();
+    void markLine(int line);
+    void markLineInline(int line);
+    void markSupportCode();
+    void forgetLine() noexcept { impliedLine_ = 0; }
+    // A block's statements, each at its line; the closing brace at `closingLine` when
+    // that is not 0 (a function with a result: Go reports a missing return there).
+    void genBlock(const Node& block, int closingLine);
+
     // Types, typed declarations and list literals (go_types.cpp).
     void genType(const Node& node);
     void genTypedDeclaration(const Node& node);
@@ -170,6 +185,11 @@ private:
     bool needsAssert_ = false;
     bool needsParallel_ = false;
     GoText out_;
+    // "//line <path>:" and "/*line <path>:", empty when the path cannot be written so.
+    std::string lineDirective_;
+    std::string inlineDirective_;
+    int impliedLine_ = 0;          // the source line of the Go text at countedUpTo_, 0 if unknown
+    std::size_t countedUpTo_ = 0;  // how much of out_ impliedLine_ accounts for
     // The text and the format of an interpolation, kept to reuse their storage.
     GoText content_;
     GoText format_;

@@ -58,7 +58,7 @@ void emitter::genFunction(const Node& node, std::string_view receiver) {
     out_ += ") ";
     if (result != nullptr) gen(*result);
     out_ += ' ';
-    gen(children.back());
+    genBlock(children.back(), result != nullptr ? node.Line : 0);
 }
 
 void emitter::genRecord(const Node& node) {
@@ -70,14 +70,18 @@ void emitter::genRecord(const Node& node) {
         if (member.Kind == NodeKind::Method) continue;
         if (!first) out_ += '\n';
         first = false;
+        // Fields of a record the checks made share its line and need no mark.
+        if (member.Line != node.Line) markLine(member.Line);
         gen(member);
     }
     out_ += "\n}\n";
+    if (first) forgetLine();  // gofmt drops the blank line of an empty struct
     first = true;
     for (const Node& member : node.Children) {
         if (member.Kind != NodeKind::Method) continue;
         if (!first) out_ += '\n';
         first = false;
+        markLine(member.Line);
         genFunction(member, node.Value);
     }
 }

@@ -21,9 +21,7 @@ void emitter::gen(const Node& node) {
             gen(children[0]);
             return;
         case NodeKind::Block:
-            out_ += "{\n";
-            genJoined(children, 0, children.size(), "\n");
-            out_ += "\n}";
+            genBlock(node, 0);
             return;
         case NodeKind::Let:
         case NodeKind::Const:
@@ -36,6 +34,8 @@ void emitter::gen(const Node& node) {
             gen(children[1]);
             if (children.size() > 2) {
                 out_ += " else ";
+                // An else-if shares the line of the closing brace before it in Go.
+                if (children[2].Kind == NodeKind::If) markLineInline(children[2].Line);
                 gen(children[2]);
             }
             return;
@@ -150,6 +150,19 @@ void emitter::gen(const Node& node) {
         default:
             fail(node, "nó desconhecido: " + std::string(kindName(node.Kind)));
     }
+}
+
+void emitter::genBlock(const Node& block, int closingLine) {
+    out_ += "{\n";
+    for (const Node& statement : block.Children) {
+        if (&statement != block.Children.begin()) out_ += '\n';
+        markLine(statement.Line);
+        gen(statement);
+    }
+    out_ += '\n';
+    if (block.Children.empty()) forgetLine();
+    if (closingLine != 0) markLine(closingLine);
+    out_ += '}';
 }
 
 void emitter::genJoined(const NodeList& nodes, std::size_t from, std::size_t to,

@@ -79,20 +79,30 @@ const std::string& gofmtPath() {
 constexpr std::size_t kMaxFilesPerGofmt = 4096;
 
 // The messages of a failed gofmt run over `files`, each file's set into `errors` in
-// formatGo's wording. Throws the exit when no message names a file (gofmt itself failed).
-void collectFileErrors(std::span<const std::string> files, const platform::ProcessResult& result,
-                       std::span<std::optional<std::string>> errors) {
-    // Every message names its file; group them by file, longest name first so that a
-    // path that is a prefix of another cannot take its messages.
+// formatGo's wording. A message names its file, or the source file a line directive in
+// it names (`sourceNames`, by the same index; may be shorter). Throws the exit when no
+// message names a file (gofmt itself failed).
+void collectFileErrors(std::span<const std::string> files, std::span<const std::string> sourceNames,
+                       const platform::ProcessResult& result, std::span<std::optional<std::string>> errors) {
+    // Longest name first, so that a path that is a prefix of another cannot take its
+    // messages.
+    struct Name {
+        std::string prefix;
+        std::size_t file;
+    };
+    std::vector<Name> names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        names.push_back({files[i] + ":", i});
+        if (i < sourceNames.size() && !sourceNames[i].empty()) names.push_back({sourceNames[i] + ":", i});
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const Name& a, const Name& b) { return a.prefix.size() > b.prefix.size(); });
     std::vector<std::vector<std::string_view>> messages(files.size());
-    std::vector<std::size_t> order(files.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return files[a].size() > files[b].size(); });
     bool anyNamed = false;
     for (std::string_view line : nonEmptyLines(result.err)) {
-        for (std::size_t i : order) {
-            if (support::hasPrefix(line, files[i] + ":")) {
-                messages[i].push_back(line);
+        for (const Name& name : names) {
+            if (support::hasPrefix(line, name.prefix)) {
+                messages[name.file].push_back(line.substr(name.prefix.size()));
                 anyNamed = true;
                 break;
             }
@@ -100,7 +110,7 @@ void collectFileErrors(std::span<const std::string> files, const platform::Proce
     }
     if (!anyNamed) throw support::Error(platform::describeExit(result));
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!messages[i].empty()) errors[i] = formatError(messages[i], files[i] + ":");
+        if (!messages[i].empty()) errors[i] = formatError(messages[i], "");
     }
 }
 
@@ -176,7 +186,7 @@ void goCheck(const std::string& workDir, const std::vector<std::string>& env) {
     platform::runChecked(spec);
 }
 
-std::string formatGo(std::string_view source) {
+std::string formatGo(std::string_view source, std::string_view sourceName) {
     platform::ProcessSpec spec;
     spec.program = gofmtPath();
     spec.input = std::string(source);
@@ -187,19 +197,24 @@ std::string formatGo(std::string_view source) {
     if (result.exitStatus != 0) {
         const std::vector<std::string_view> lines = nonEmptyLines(result.err);
         if (lines.empty()) throw support::Error(platform::describeExit(result));
-        throw support::Error(formatError(lines, "<standard input>:"));
+        const std::string directiveName = std::string(sourceName) + ":";
+        std::string_view name = "<standard input>:";
+        if (!sourceName.empty() && support::hasPrefix(lines.front(), directiveName)) name = directiveName;
+        throw support::Error(formatError(lines, name));
     }
     return std::move(result.out);
 }
 
 std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files,
-                                                     std::optional<std::size_t> roomBytes) {
+                                                     std::optional<std::size_t> roomBytes,
+                                                     const std::vector<std::string>& sourceNames) {
     std::vector<std::optional<std::string>> errors(files.size());
     if (files.empty()) return errors;
 
     // Files the cache answers are written at once; gofmt formats the rest.
     const std::optional<FormatCache> cache = FormatCache::forUser(gofmtPath());
     std::vector<std::string> pending;
+    std::vector<std::string> pendingNames;  // their source files, where known
     std::vector<std::size_t> pendingIndex;
     std::vector<std::string> inputs;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -212,6 +227,7 @@ std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::str
             inputs.push_back(std::move(input));
         }
         pending.push_back(files[i]);
+        pendingNames.push_back(i < sourceNames.size() ? sourceNames[i] : std::string());
         pendingIndex.push_back(i);
     }
     if (pending.empty()) return errors;
@@ -229,7 +245,10 @@ std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::str
         platform::ProcessSpec run = spec;
         run.args.insert(run.args.end(), batch.begin(), batch.end());
         const platform::ProcessResult result = platform::runProcess(run);
-        if (result.exitStatus != 0) collectFileErrors(batch, result, std::span(pendingErrors).subspan(first, batch.size()));
+        if (result.exitStatus != 0) {
+            collectFileErrors(batch, std::span<const std::string>(pendingNames).subspan(first, batch.size()), result,
+                              std::span(pendingErrors).subspan(first, batch.size()));
+        }
         first += batch.size();
     }
     for (std::size_t j = 0; j < pending.size(); ++j) {

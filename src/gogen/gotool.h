@@ -41,14 +41,18 @@ void goCheck(const std::string& workDir, const std::vector<std::string>& env);
 
 // The canonical gofmt layout of one Go source file. A text that does not parse is
 // rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").
-std::string formatGo(std::string_view source);
+// `sourceName` is the path the text's line directives name, left out of messages too.
+std::string formatGo(std::string_view source, std::string_view sourceName = {});
 
 // Formats the Go files in place with gofmt, in as few runs as the system's limit on
 // a command line allows (`roomBytes`, when given, stands for the room that limit
 // leaves for the file names, as platform::argumentRoom measures it). For each file,
 // nothing when it was formatted, else its error as formatGo words it. Throws when
-// gofmt cannot run.
+// gofmt cannot run. `sourceNames`, when given, holds for each file the path its line
+// directives name: gofmt reports positions after a directive under that path, and such
+// a message is given without the path as well.
 std::vector<std::optional<std::string>> formatGoFiles(const std::vector<std::string>& files,
-                                                     std::optional<std::size_t> roomBytes = std::nullopt);
+                                                     std::optional<std::size_t> roomBytes = std::nullopt,
+                                                     const std::vector<std::string>& sourceNames = {});
 
 }  // namespace compiler

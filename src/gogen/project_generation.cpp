@@ -40,7 +40,7 @@ struct pendingFiles {
     // Formats every file in one gofmt run; the first file the formatter rejects, in
     // source order, fails the generation as its own translation would have.
     void format() const {
-        const std::vector<std::optional<std::string>> errors = formatGoFiles(goFiles);
+        const std::vector<std::optional<std::string>> errors = formatGoFiles(goFiles, std::nullopt, sourcePaths);
         for (std::size_t i = 0; i < errors.size(); ++i) {
             if (errors[i]) throwCodeGenerationError(sourcePaths[i], Error(*errors[i]));
         }

@@ -61,6 +61,7 @@ emitter::emitter(const ModuleExports& exports, const NameSet& records,
       path_(path),
       module_(module),
       suffix_(supportSuffix(module, path)) {
+    prepareLineDirectives();
     const auto own = exports.find(module);
     if (own != exports.end()) {
         ownExports_.reserve(own->second.size());
@@ -144,6 +145,7 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
     for (const Node& statement : tree.Children) {
         if (!script && !isDeclaration(statement.Kind)) fail(statement, "instrução fora de função");
         if (declarations++ > 0) out_ += '\n';
+        markLine(statement.Line);
         gen(statement);
     }
     if (isEntry && !functions.hasMain && functions.any) throw support::Error(path_ + ": função main ausente");
@@ -152,8 +154,11 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
         declarations = 1;
     }
 
+    // The support functions are velora's own: their frames in a panic trace say so
+    // instead of naming a line of the user's file.
     if (needsAssert_) {
         if (declarations++ > 0) out_ += '\n';
+        markSupportCode();
         out_ += "func velAssert";
         out_ += suffix_;
         out_ += kAssertSupport;
@@ -161,6 +166,7 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
     if (needsParallel_) {
         importLines.emplace_back("\"sync\"");
         if (declarations++ > 0) out_ += '\n';
+        markSupportCode();
         out_ += "func velParallel";
         out_ += suffix_;
         out_ += kParallelSupport;
@@ -203,7 +209,7 @@ std::string Translate(const ModuleExports& exports, const NameSet& records,
                       const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums) {
     const std::string text = translateUnformatted(exports, records, members, path, module, imports, tree, enums);
     try {
-        return formatGo(text);
+        return formatGo(text, path);
     } catch (const support::Error& cause) {
         throwCodeGenerationError(path, cause);
     }

@@ -75,7 +75,7 @@ TEST_F(ProjectGeneration, LayoutOfABasicProjectWithAModule) {
     EXPECT_EQ(support::readFile(out() + "/stdlib/http/lib.go"), *compiler::stdlibText("http"));
     EXPECT_EQ(support::readFile(out() + "/source0.go"),
               "package main\n\nimport \"fmt\"\nimport cart \"velapp/src/shop/cart\"\n\n"
-              "func main() {\n\tfmt.Println(cart.Total(2))\n}\n");
+              "//line " + root() + "/main.vel:2\nfunc main() {\n\tfmt.Println(cart.Total(2))\n}\n");
     EXPECT_EQ(buildOutput(), "ok");
 }
 
@@ -117,7 +117,7 @@ TEST_F(ProjectGeneration, Errors) {
         {"an earlier formatter error wins over a later error",
          {{"main.vel", "import app.m\nfn main() {\n    fn g() {}\n}\n"}, {"src/m/a.vel", "module m\nfn f() {\n    y = 1\n}\n"}},
          "basic",
-         p + "/main.vel: geração de código: 4:6: expected '(', found g (and 2 more errors)"},
+         p + "/main.vel: geração de código: 3: expected '(', found g (and 2 more errors)"},
     };
     for (const Case& c : cases) {
         support::removeAll(root());

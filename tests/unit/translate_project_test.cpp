@@ -39,6 +39,7 @@ TranslationBuild load(const Fixture& fixture) {
     for (const FixtureFile& file : fixture.files) {
         compiler::Source source = compiler::Read(kFixtures + "/" + fixture.folder + "/" + file.file, file.readAs);
         source.Module = file.module;
+        source.Path = file.file;  // the line directives in the golden texts name it so on every machine
         sources.push_back(std::move(source));
     }
     return TranslationBuild::fromSources(std::move(sources));

@@ -233,10 +233,10 @@ TEST(Translate, WholeFileAssembly) {
         std::string go;
     };
     const Case cases[] = {
-        {"script mode", {{"print(1)\nlet x = 2\n"}}, "package main\nimport \"fmt\"\nfunc main() {\nfmt.Println(1)\nx := 2\n}\n"},
+        {"script mode", {{"print(1)\nlet x = 2\n"}}, "package main\nimport \"fmt\"\nfunc main() {\n//line main.vel:1\nfmt.Println(1)\nx := 2\n}\n"},
         {"empty entry file", {{""}}, "package main\nfunc main() {\n\n}\n"},
         {"empty module file", {{"", {}, "src/shop/cart/a.vel", "shop/cart"}}, "package cart\n\n"},
-        {"plain string needs no fmt", {{"let s = f\"sem chaves\"\n"}}, "package main\nfunc main() {\ns := \"sem chaves\"\n}\n"},
+        {"plain string needs no fmt", {{"let s = f\"sem chaves\"\n"}}, "package main\nfunc main() {\n//line main.vel:1\ns := \"sem chaves\"\n}\n"},
         {"imports sorted bytewise, support functions last",
          {{"fn main() {\n    parallel(a)\n    assert(ok, \"m\")\n    print(cart.total())\n}\n",
            {"http", "app.shop.cart"}},
@@ -246,21 +246,23 @@ TEST(Translate, WholeFileAssembly) {
          "import \"sync\"\n"
          "import cart \"velapp/src/shop/cart\"\n"
          "import http \"velapp/stdlib/http\"\n"
+         "//line main.vel:1\n"
          "func main()  {\nvelParallel90dfe325(a)\nvelAssert90dfe325(ok, \"m\")\nfmt.Println(cart.Total())\n}\n"
-         "func velAssert90dfe325(ok bool, message string) {if !ok {panic(message)}}\n"
-         "func velParallel90dfe325(tasks ...func()) {var wg sync.WaitGroup;for _,task:=range tasks "
+         "//line <velora>:1\nfunc velAssert90dfe325(ok bool, message string) {if !ok {panic(message)}}\n"
+         "//line <velora>:1\nfunc velParallel90dfe325(tasks ...func()) {var wg sync.WaitGroup;for _,task:=range tasks "
          "{wg.Add(1);go func(f func()){defer wg.Done();f()}(task)};wg.Wait()}\n"},
         {"script with assert",
          {{"assert(true, \"x\")\n"}},
-         "package main\nfunc main() {\nvelAssert90dfe325(true, \"x\")\n}\n"
-         "func velAssert90dfe325(ok bool, message string) {if !ok {panic(message)}}\n"},
+         "package main\nfunc main() {\n//line main.vel:1\nvelAssert90dfe325(true, \"x\")\n}\n"
+         "//line <velora>:1\nfunc velAssert90dfe325(ok bool, message string) {if !ok {panic(message)}}\n"},
         {"records and enums",
          {{"enum Cor { A }\nstruct P {\n    nome: string\n}\nclass C {\n    n: Cor\n    fn get() -> Cor {\n"
            "        return self.n\n    }\n    fn pub_x(p: P) {}\n}\n",
            {}, "src/loja/a.vel", "loja"}},
-         "package loja\ntype Cor int\ntype P struct {\nNome string `json:\"nome\"`\n}\n\n"
-         "type C struct {\nN Cor `json:\"n\"`\n}\n"
-         "func (self *C) Get() Cor {\nreturn self.N\n}\nfunc (self *C) Pub_x(p P)  {\n\n}\n"},
+         "package loja\n//line src/loja/a.vel:1\ntype Cor int\ntype P struct {\nNome string `json:\"nome\"`\n}\n\n"
+         "//line src/loja/a.vel:5\ntype C struct {\nN Cor `json:\"n\"`\n}\n"
+         "//line src/loja/a.vel:7\nfunc (self *C) Get() Cor {\nreturn self.N\n//line src/loja/a.vel:7\n}\n"
+         "//line src/loja/a.vel:10\nfunc (self *C) Pub_x(p P)  {\n\n}\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(unformatted(c.inputs), c.go) << c.name;
 }
@@ -290,7 +292,7 @@ TEST(Translate, StandardModuleMembers) {
     };
     for (const Case& c : cases) {
         const std::string expected = std::string("package main\nimport ") + c.module + " \"velapp/stdlib/" + c.module +
-                                     "\"\nfunc main() {\nx := " + c.module + "." + c.go + "\n}\n";
+                                     "\"\nfunc main() {\n//line main.vel:1\nx := " + c.module + "." + c.go + "\n}\n";
         EXPECT_EQ(unformatted({{std::string("let x = ") + c.module + "." + c.member + "\n", {c.module}}}), expected)
             << c.module << "." << c.member;
     }
@@ -303,10 +305,12 @@ TEST(Translate, ImportOfProjectModuleAndPackageName) {
                                          "src/a/b/c/x.vel", "a/b/c"};
     TranslationBuild build({{"fn main() {\n    print(c.total())\n}\n", {"app.a.b.c"}}, deepModule, kCart});
     EXPECT_EQ(build.unformatted(0),
-              "package main\nimport \"fmt\"\nimport c \"velapp/src/a/b/c\"\nfunc main()  {\nfmt.Println(c.Total())\n}\n");
+              "package main\nimport \"fmt\"\nimport c \"velapp/src/a/b/c\"\n//line main.vel:1\n"
+              "func main()  {\nfmt.Println(c.Total())\n}\n");
     // The module's own public function is written with its exported name.
     EXPECT_EQ(build.unformatted(1),
-              "package c\nimport cart \"velapp/src/shop/cart\"\nfunc Total() int {\nreturn 1\n}\n");
+              "package c\nimport cart \"velapp/src/shop/cart\"\n//line src/a/b/c/x.vel:1\n"
+              "func Total() int {\nreturn 1\n//line src/a/b/c/x.vel:1\n}\n");
 }
 
 TEST(Translate, SupportSuffix) {
@@ -329,11 +333,13 @@ TEST(Translate, SpecializedGenericsAreOrdinaryDeclarations) {
         "    print(o.value, r.error)\n}\n"}});
     EXPECT_EQ(build.unformatted(),
               "package main\nimport \"fmt\"\n"
-              "func main()  {\no := __vr_Option_int{true, __vr_generic_maior_int(1, 2)}\n"
+              "//line main.vel:7\nfunc main()  {\no := __vr_Option_int{true, __vr_generic_maior_int(1, 2)}\n"
               "r := __vr_Result_string{false, \"\", \"falhou\"}\nfmt.Println(o.Value, r.Error)\n}\n"
+              "//line main.vel:8\n"
               "type __vr_Option_int struct {\nHas bool `json:\"has\"`\nValue int `json:\"value\"`\n}\n\n"
-              "func __vr_generic_maior_int(a int, b int) int {\nif (a > b) {\nreturn a\n}\nreturn b\n}\n"
-              "type __vr_Result_string struct {\nOk bool `json:\"ok\"`\nValue string `json:\"value\"`\n"
+              "//line main.vel:1\n"
+              "func __vr_generic_maior_int(a int, b int) int {\nif (a > b) {\nreturn a\n}\nreturn b\n//line main.vel:1\n}\n"
+              "//line main.vel:9\ntype __vr_Result_string struct {\nOk bool `json:\"ok\"`\nValue string `json:\"value\"`\n"
               "Error string `json:\"error\"`\n}\n\n");
 }
 
@@ -341,9 +347,10 @@ TEST(Translate, FormatterRejectionIsWrapped) {
     if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
     // A function inside a block is kept as written; only the formatter can refuse it.
     TranslationBuild build({{"fn main() {\n    fn g() {}\n}\n"}});
-    EXPECT_EQ(build.unformatted(), "package main\nfunc main()  {\nfunc g()  {\n\n}\n}\n");
+    EXPECT_EQ(build.unformatted(), "package main\n//line main.vel:1\nfunc main()  {\nfunc g()  {\n\n}\n}\n");
+    // gofmt places the error by the line directive: the .vel line, without the path.
     EXPECT_EQ(errorOf([&] { build.formatted(); }),
-              "main.vel: geração de código: 3:6: expected '(', found g (and 2 more errors)");
+              "main.vel: geração de código: 2: expected '(', found g (and 2 more errors)");
 }
 
 }  // namespace
