@@ -49,18 +49,19 @@ std::string buildEntryMode(const std::string& root, const std::string& target, b
     }
     compiler::requireGo();
     support::TempDir temp("velora-");
-    compiler::GenerateEntry(root, temp.path(), target, entry);
+    const std::vector<std::string> sources = compiler::GenerateEntry(root, temp.path(), target, entry);
     const bool frontend = target == "frontend";
     std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
                                                         frontend ? "wasm" : compiler::targetArch());
     if (check) {
-        compiler::goCheck(temp.path(), env);
+        compiler::goCheck(temp.path(), env, sources);
         return "";
     }
     support::makeDirs(outputDir);
     const std::string output =
         joinPath(outputDir, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
-    compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env);
+    compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env,
+                      sources);
     if (frontend) writeFrontendAssets(root, outputDir);
     return output;
 }
@@ -79,11 +80,12 @@ std::string build(const std::string& root, const std::string& target, bool check
 
 void runTest(const std::string& root, const std::string& testFile) {
     support::TempDir temp("velora-test-");
-    compiler::GenerateEntry(root, temp.path(), "basic", testFile);
+    const std::vector<std::string> sources = compiler::GenerateEntry(root, temp.path(), "basic", testFile);
     const std::string binary = joinPath(temp.path(), "testbin.exe");
     compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-o", binary, "."},
                       {"GOOS=" + std::string(compiler::targetOS()), "GOARCH=" + std::string(compiler::targetArch()),
-                       "CGO_ENABLED=0", "GOWORK=off", "GOTOOLCHAIN=local"});
+                       "CGO_ENABLED=0", "GOWORK=off", "GOTOOLCHAIN=local"},
+                      sources);
     platform::ProcessSpec spec;
     spec.program = binary;
     spec.workDir = root;

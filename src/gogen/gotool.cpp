@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include "gogen/format_cache.h"
+#include "gogen/go_output_paths.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "support/error.h"
@@ -172,18 +174,33 @@ platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string
     return spec;
 }
 
-}  // namespace
-
-void goBuild(const std::string& workDir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    platform::runChecked(goSpec(workDir, args, env));
+// Runs go; with source paths, its standard error is held and passed on with them
+// restored once it ends.
+void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePaths) {
+    if (sourcePaths.empty()) {
+        platform::runChecked(spec);
+        return;
+    }
+    spec.stderrMode = platform::Stream::Capture;
+    const platform::ProcessResult result = platform::runProcess(spec);
+    std::cerr << restoreSourcePaths(result.err, spec.workDir, sourcePaths) << std::flush;
+    if (result.exitStatus != 0) throw support::Error(platform::describeExit(result));
 }
 
-void goCheck(const std::string& workDir, const std::vector<std::string>& env) {
+}  // namespace
+
+void goBuild(const std::string& workDir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::vector<std::string>& sourcePaths) {
+    runGo(goSpec(workDir, args, env), sourcePaths);
+}
+
+void goCheck(const std::string& workDir, const std::vector<std::string>& env,
+             const std::vector<std::string>& sourcePaths) {
     // `go list -export` needs every package's export data, which only a successful
     // compile produces; it prints the package path on success, which is not wanted.
     platform::ProcessSpec spec = goSpec(workDir, {"list", "-mod=mod", "-trimpath", "-export", "."}, env);
     spec.stdoutMode = platform::Stream::Null;
-    platform::runChecked(spec);
+    runGo(std::move(spec), sourcePaths);
 }
 
 std::string formatGo(std::string_view source, std::string_view sourceName) {

@@ -30,14 +30,17 @@ std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goar
 
 // Runs `go` with `args` in `workDir`, standard output and error inherited, standard
 // input not connected, `env` appended to the environment. Throws "exit status N".
+// With `sourcePaths` (the .vel files the generated code names), standard error is
+// passed on once go ends, with those paths as velora writes them (go_output_paths.h).
 void goBuild(const std::string& workDir, const std::vector<std::string>& args,
-             const std::vector<std::string>& env);
+             const std::vector<std::string>& env, const std::vector<std::string>& sourcePaths = {});
 
 // Compiles the module in `workDir` the way `go build` does, with the same messages on
 // standard error, but keeps nothing: every package is compiled into Go's build cache
 // and nothing is linked, so checking an unchanged program costs no more than building
 // it. Throws "exit status N".
-void goCheck(const std::string& workDir, const std::vector<std::string>& env);
+void goCheck(const std::string& workDir, const std::vector<std::string>& env,
+             const std::vector<std::string>& sourcePaths = {});
 
 // The canonical gofmt layout of one Go source file. A text that does not parse is
 // rejected with gofmt's message without the file prefix (e.g. "3:1: expected ...").

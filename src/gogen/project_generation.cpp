@@ -106,20 +106,21 @@ void writeLib(const std::string& out, std::string_view name, std::string_view te
     support::writeFile(joinPath(dir, "lib.go"), text);
 }
 
-void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
-                   const std::string& entry) {
+std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
+                                       const std::string& entry) {
     const pendingFiles pending = translateProgram(root, out, target, entry);
     pending.format();
     if (target == "frontend") {
         writeLibrary(out, "web");
         writeLibrary(out, "json");
-        return;
+        return pending.sourcePaths;
     }
     for (std::string_view name : {"http", "json", "env", "fs"}) writeLibrary(out, name);
     if (pending.usesPostgres) {
         support::writeFile(joinPath(out, "go.mod"), kGoModWithPostgres);
         writeLibrary(out, "postgres");
     }
+    return pending.sourcePaths;
 }
 
 }  // namespace compiler

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace compiler {
 
 // Generates the module for the program whose entry file is `entry` into the existing
 // folder `out`. `target` is the project's build target; only "frontend" changes what
-// is generated. Throws the first error; what was written so far stays.
-void GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
-                   const std::string& entry);
+// is generated. Throws the first error; what was written so far stays. Returns the
+// paths of the .vel files the generated code names in its line directives.
+std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
+                                       const std::string& entry);
 
 struct Source;
 
