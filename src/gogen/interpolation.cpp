@@ -1,22 +1,16 @@
 // Interpolated strings: every {identifier} in the text becomes a %v of fmt.Sprintf
 // with that name as its argument; any other brace text stays literal.
 #include "gogen/emitter.h"
+#include "support/unicode.h"
 
 namespace compiler {
 namespace {
 
-bool isNameStart(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNameChar(char c) noexcept { return isNameStart(c) || (c >= '0' && c <= '9'); }
-
-// The length of a placeholder "{name}" starting at `at` (which holds "{"), or 0.
+// The length of a placeholder "{name}" starting at `at` (which holds "{"), or 0. The
+// name follows the lexer's identifier rule, so any name a program can declare fits.
 std::size_t placeholderAt(std::string_view text, std::size_t at) noexcept {
-    std::size_t end = at + 1;
-    if (end >= text.size() || !isNameStart(text[end])) return 0;
-    while (end < text.size() && isNameChar(text[end])) ++end;
-    if (end >= text.size() || text[end] != '}') return 0;
+    const std::size_t end = at + 1 + support::identifierLength(text.substr(at + 1));
+    if (end == at + 1 || end >= text.size() || text[end] != '}') return 0;
     return end + 1 - at;
 }
 

@@ -111,6 +111,20 @@ bool isPrint(char32_t r) noexcept {
     return inRanges(kPrintRanges, r);
 }
 
+bool isIdentifierStart(char32_t r) noexcept { return r == '_' || isLetter(r); }
+
+bool isIdentifierPart(char32_t r) noexcept { return isIdentifierStart(r) || isDecimalDigit(r); }
+
+std::size_t identifierLength(std::string_view text) noexcept {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const auto [r, width] = decodeRune(text, end);
+        if (end == 0 ? !isIdentifierStart(r) : !isIdentifierPart(r)) break;
+        end += static_cast<std::size_t>(width);
+    }
+    return end;
+}
+
 char32_t toUpper(char32_t r) noexcept {
     if (r < 0x80) return (r >= 'a' && r <= 'z') ? r - 32 : r;
     return applyRuns(kUpperRuns, r);

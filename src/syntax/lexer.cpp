@@ -23,7 +23,7 @@ enum CharClass : std::uint8_t {
     kOther = 0,
     kSpace,       // ASCII white space other than "\n"
     kNewline,
-    kIdentStart,  // ASCII letter or "_"
+    kIdentStart,  // ASCII letter or "_" (support::isIdentifierStart, for ASCII)
     kDigit,
     kOperator,    // one of {}()[],:;.+-*/%<>=!&|
     kQuote,
@@ -239,7 +239,7 @@ private:
             p = skipWhile<true>(kNamePartFlag, p, end_);
             if (p == end_ || byteAt(p) < 0x80) return {p, extraBytes};
             const auto [r, width] = support::decodeRune(text_, static_cast<std::size_t>(p - begin_));
-            if (!support::isLetter(r) && !support::isDecimalDigit(r)) return {p, extraBytes};
+            if (!support::isIdentifierPart(r)) return {p, extraBytes};
             p += width;
             extraBytes += static_cast<std::size_t>(width - 1);
         }
@@ -327,7 +327,7 @@ private:
                     const auto [r, width] = support::decodeRune(text_, static_cast<std::size_t>(p - begin_));
                     const int col = column(p);
                     p += width;
-                    if (support::isLetter(r)) {
+                    if (support::isIdentifierStart(r)) {
                         const Span name = nonAsciiNameEnd(p);
                         p = name.end;
                         emit(start, col);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -185,6 +187,37 @@ TEST(Unicode, EqualFoldMatchesGoStringsEqualFold) {
             << testing::PrintToString(c.a) << " " << testing::PrintToString(c.b);
         EXPECT_EQ(support::equalFold(c.b, c.a), c.equal)
             << testing::PrintToString(c.b) << " " << testing::PrintToString(c.a);
+    }
+}
+
+// The identifier rule the lexer and interpolation placeholders share: a letter or "_",
+// then letters, "_" and Nd digits. A byte that is not UTF-8, U+FFFD itself and a
+// combining mark end the name.
+TEST(Unicode, IdentifierLengthFollowsTheNameRule) {
+    struct Case {
+        std::string_view text;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"preço}", 6},
+        {"_x9 ", 3},
+        {"_", 1},
+        {"x\u0663}", 3},  // Arabic-Indic digit three (Nd)
+        {"\u01c5x", 3},   // Lt
+        {"\u02b0", 2},    // Lm
+        {"a.b", 1},
+        {"e\u0301", 1},   // combining acute accent (Mn)
+        {"9a", 0},
+        {"\u0663a", 0},
+        {"€", 0},
+        {"a€", 1},
+        {"a\xff" "b", 1},
+        {"\xc3", 0},      // the first byte of "ç" alone
+        {"\xef\xbf\xbd", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(support::identifierLength(c.text), c.length) << testing::PrintToString(std::string(c.text));
     }
 }
 
