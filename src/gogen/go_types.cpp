@@ -89,8 +89,10 @@ void emitter::genType(const Node& node) {
 void emitter::genTypedDeclaration(const Node& node) {
     const std::string type = textOf(node.Children[0]);
     const Node& value = node.Children[1];
+    // any holds every value, but Go has no constants of an interface type.
+    if (type == "any" && node.Kind == NodeKind::Const) fail(node, "const não pode ter tipo any");
     const std::string_view literal = literalType(value);
-    if (!literal.empty() && literal != type && !(type == "float64" && literal == "int")) {
+    if (!literal.empty() && type != "any" && literal != type && !(type == "float64" && literal == "int")) {
         fail(node, "tipo incompatível: esperado " + type + ", recebido " + std::string(literal));
     }
     const bool isArray = support::hasPrefix(type, "[") && !support::hasPrefix(type, "[]");
@@ -107,8 +109,8 @@ void emitter::genTypedDeclaration(const Node& node) {
     gen(value);
 }
 
-// `type` is [N]E. The list must hold exactly N literals of type E; they are written
-// one by one, without the list-literal rules.
+// `type` is [N]E. The list must hold exactly N literals of type E (any value when E is
+// any); they are written one by one, without the list-literal rules.
 void emitter::genArrayDeclaration(const Node& node, const std::string& type, const Node& list) {
     const std::size_t close = type.find(']');
     std::size_t length = 0;
@@ -116,7 +118,7 @@ void emitter::genArrayDeclaration(const Node& node, const std::string& type, con
     const std::string_view element = std::string_view(type).substr(close + 1);
     if (list.Children.size() != length) fail(node, "quantidade de elementos do array incompatível");
     for (const Node& item : list.Children) {
-        if (literalType(item) != element) fail(item, "tipo de elemento incompatível");
+        if (element != "any" && literalType(item) != element) fail(item, "tipo de elemento incompatível");
     }
     out_ += "var ";
     out_ += node.Value;
