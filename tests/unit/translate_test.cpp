@@ -104,6 +104,8 @@ TEST(Translate, NodeMessages) {
         {"bool declared, string given", {{"let b: bool = \"sim\"\n"}},
          "main.vel:1: E003 tipo incompatível: esperado bool, recebido string"},
         {"const array", {{"const a: [2]int = [1, 2]\n"}}, "main.vel:1: E003 array não pode ser const"},
+        {"const of type any", {{"fn main() {\n    const a: any = 5\n}\n"}},
+         "main.vel:2: E003 const não pode ter tipo any"},
         {"array too short", {{"\nlet a: [3]int = [1, 2]\n"}},
          "main.vel:2: E003 quantidade de elementos do array incompatível"},
         {"array too long", {{"let a: [1]string = [\"a\", \"b\"]\n"}},
@@ -143,6 +145,11 @@ TEST(Translate, Statements) {
         {"let n: int = y", "var n int = y"},
         {"let z: float64 = 2.5", "var z float64 = 2.5"},
         {"const limite: int = 10", "const limite int = 10"},
+        {"let a1: any = 5\nlet a2: any = \"s\"\nlet a3: any = [1.5]\nlet a4: any = {\"k\": true}",
+         "var a1 any = 5\nvar a2 any = \"s\"\nvar a3 any = []float64{1.5}\nvar a4 any = map[string]any{\"k\": true}"},
+        {"let a5: [2]any = [1, y]", "var a5 [2]any = [2]any{1, y}"},
+        // Numbers are decimal: Go would read a leading zero as octal.
+        {"let d = [010, 09][000] + 01.5", "d := ([]int{10, 9}[0] + 1.5)"},
         {"let a: [3]int = [1, 2, 3]", "var a [3]int = [3]int{1, 2, 3}"},
         {"let b: [2]int = y", "var b [2]int = y"},
         {"let xs: []string = [\"a\", \"b\"]", "var xs []string = []string{\"a\", \"b\"}"},
@@ -192,7 +199,10 @@ TEST(Translate, Interpolation) {
         {"f\"a\\tb {x}\\n\\\"\"", "fmt.Sprintf(\"a\\tb %v\\n\\\"\", x)"},
         {"f\"ação {x} é\"", "fmt.Sprintf(\"ação %v é\", x)"},
         {"f\"{soma} e {dobro}\"", "fmt.Sprintf(\"%v e %v\", Soma, dobro)"},
-        {"f\"{ação} 100%\"", "\"{ação} 100%\""},
+        {"f\"{ação} 100%\"", "fmt.Sprintf(\"%v 100%%\", ação)"},
+        // A placeholder holds one name by the lexer's rule: accents and Nd digits count;
+        // other characters and bytes that are not UTF-8 keep the braces literal.
+        {"f\"{preço}{x\u0663} {a€} {a\xff} {é.x}\"", "fmt.Sprintf(\"%v%v {a€} {a\\xff} {é.x}\", preço, x\u0663)"},
         {"f\"sem chaves\"", "\"sem chaves\""},
         // A brace written as an escape still opens a placeholder.
         {"f\"\\x7bn} 5%\"", "fmt.Sprintf(\"%v 5%%\", n)"},
