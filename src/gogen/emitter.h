@@ -125,6 +125,9 @@ private:
     // Statements and expressions (go_emitter.cpp).
     void genJoined(const NodeList& nodes, std::size_t from, std::size_t to, std::string_view separator);
     void genName(std::string_view name);
+    // A parameter, loop variable or local from here to the end of its scope (see
+    // shadows_); scopes end by cutting shadows_ back to its size at their start.
+    void declareLocal(std::string_view name);
     void genLet(const Node& node);
     void genCall(const Node& node);
     void genMember(const Node& node);
@@ -136,12 +139,13 @@ private:
 
     // Line directives (line_directives.cpp). markLine is called where a Go line
     // starts, markLineInline before a token inside one; both write a directive only
-    // when the Go text would not already stand at `line`. forgetLine is called after
-    // text whose lines gofmt changes (an empty block loses its blank line), so that the
-    // next mark writes its directive.
+    // when the Go text would not already stand at `line`. That count holds because
+    // gofmt keeps the line structure of the text written here; forgetLine makes the
+    // next mark write its directive.
     void prepareLineDirectives();
     int impliedLine();
     void markLine(int line);
+    void markDeclaration(int line);
     void markLineInline(int line);
     void markSupportCode();
     void forgetLine() noexcept { impliedLine_ = 0; }
@@ -172,6 +176,9 @@ private:
     // file is looked up, and an ordered map of a large module costs many long compares.
     std::unordered_map<std::string_view, std::string_view> ownExports_;
     std::unordered_set<std::string_view> enumNames_;
+    // Locals in scope that have the name of one of the module's public functions, which
+    // they hide: such a name is then written as it is, not as the exported function.
+    std::vector<std::string_view> shadows_;
     const NameSet& records_;
     LengthMask exportLengths_;
     LengthMask enumLengths_;

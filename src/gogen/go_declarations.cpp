@@ -30,6 +30,7 @@ void appendUpperFirst(GoText& out, std::string_view name) {
 // `self`; `receiver` is empty for a plain function.
 void emitter::genFunction(const Node& node, std::string_view receiver) {
     const NodeList& children = node.Children;
+    const std::size_t scope = shadows_.size();  // the parameters' scope
     out_ += "func ";
     std::string_view name = node.Value;
     if (!receiver.empty()) {
@@ -59,29 +60,27 @@ void emitter::genFunction(const Node& node, std::string_view receiver) {
     if (result != nullptr) gen(*result);
     out_ += ' ';
     genBlock(children.back(), result != nullptr ? node.Line : 0);
+    shadows_.resize(scope);
 }
 
 void emitter::genRecord(const Node& node) {
     out_ += "type ";
     out_ += node.Value;
     out_ += " struct {\n";
-    bool first = true;
     for (const Node& member : node.Children) {
         if (member.Kind == NodeKind::Method) continue;
-        if (!first) out_ += '\n';
-        first = false;
         // Fields of a record the checks made share its line and need no mark.
         if (member.Line != node.Line) markLine(member.Line);
         gen(member);
+        out_ += '\n';
     }
-    out_ += "\n}\n";
-    if (first) forgetLine();  // gofmt drops the blank line of an empty struct
-    first = true;
+    out_ += "}\n";
+    bool first = true;
     for (const Node& member : node.Children) {
         if (member.Kind != NodeKind::Method) continue;
         if (!first) out_ += '\n';
         first = false;
-        markLine(member.Line);
+        markDeclaration(member.Line);
         genFunction(member, node.Value);
     }
 }

@@ -1,8 +1,10 @@
 // gen(): the Go text of statements and expressions. Operator expressions are fully
 // parenthesised so the language's own grouping survives Go's precedence.
+#include <algorithm>
 #include <string>
 
 #include "gogen/emitter.h"
+#include "gogen/number_literals.h"
 
 namespace compiler {
 
@@ -16,6 +18,7 @@ void emitter::gen(const Node& node) {
             out_ += node.Value;
             out_ += ' ';
             gen(children[0]);
+            declareLocal(node.Value);
             return;
         case NodeKind::Result:
             gen(children[0]);
@@ -45,14 +48,18 @@ void emitter::gen(const Node& node) {
             out_ += ' ';
             gen(children[1]);
             return;
-        case NodeKind::For:
+        case NodeKind::For: {
             out_ += "for _, ";
             out_ += node.Value;
             out_ += " := range ";
             gen(children[0]);
             out_ += ' ';
+            const std::size_t scope = shadows_.size();
+            declareLocal(node.Value);
             gen(children[1]);
+            shadows_.resize(scope);
             return;
+        }
         case NodeKind::Return:
             out_ += "return ";
             genJoined(children, 0, children.size(), ", ");
@@ -95,7 +102,7 @@ void emitter::gen(const Node& node) {
             if (!node.Value.empty() && node.Value[0] == '"') {
                 appendGoStringToken(out_, node.Value);
             } else {
-                out_ += node.Value;
+                out_ += goNumberLiteral(node.Value);
             }
             return;
         case NodeKind::Name:
@@ -153,16 +160,18 @@ void emitter::gen(const Node& node) {
 }
 
 void emitter::genBlock(const Node& block, int closingLine) {
+    const std::size_t scope = shadows_.size();
+    // An empty block is written as gofmt writes it, so that the lines after it keep
+    // their count.
     out_ += "{\n";
     for (const Node& statement : block.Children) {
-        if (&statement != block.Children.begin()) out_ += '\n';
         markLine(statement.Line);
         gen(statement);
+        out_ += '\n';
     }
-    out_ += '\n';
-    if (block.Children.empty()) forgetLine();
     if (closingLine != 0) markLine(closingLine);
     out_ += '}';
+    shadows_.resize(scope);
 }
 
 void emitter::genJoined(const NodeList& nodes, std::size_t from, std::size_t to,
@@ -184,14 +193,21 @@ std::string emitter::textOf(const Node& node) {
 void emitter::genName(std::string_view name) {
     if (exportLengths_.mayHold(name.size())) {
         const auto exported = ownExports_.find(name);
-        if (exported != ownExports_.end()) name = exported->second;
+        if (exported != ownExports_.end() && std::find(shadows_.begin(), shadows_.end(), name) == shadows_.end()) {
+            name = exported->second;
+        }
     }
     out_ += name;
+}
+
+void emitter::declareLocal(std::string_view name) {
+    if (exportLengths_.mayHold(name.size()) && ownExports_.count(name) > 0) shadows_.push_back(name);
 }
 
 void emitter::genLet(const Node& node) {
     if (node.Children.size() > 1) {
         genTypedDeclaration(node);
+        declareLocal(node.Value);
         return;
     }
     if (node.Kind == NodeKind::Const) {
@@ -203,6 +219,7 @@ void emitter::genLet(const Node& node) {
         out_ += " := ";
     }
     gen(node.Children[0]);
+    declareLocal(node.Value);  // the value is read before the name exists
 }
 
 void emitter::genCall(const Node& node) {

@@ -47,6 +47,14 @@ void emitter::markLine(int line) {
     countedUpTo_ = out_.size();
 }
 
+// gofmt separates top-level declarations by a blank line where their kinds differ or
+// one spans several lines, so the line count cannot be trusted across them: each one
+// gets its directive.
+void emitter::markDeclaration(int line) {
+    forgetLine();
+    markLine(line);
+}
+
 void emitter::markLineInline(int line) {
     if (inlineDirective_.empty() || line <= 0 || impliedLine() == line) return;
     out_ += inlineDirective_;

@@ -57,6 +57,12 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
     const ResolvedSources resolved = resolveSources(root, entry);
     support::writeFile(joinPath(out, "go.mod"), kGoMod);
     const std::map<std::string, ModuleSymbols> modules = collectModuleSymbols(resolved.sources);
+    // Fields and methods are exported in Go, so a member of a record of any module is
+    // written so, also where a record of another module is used.
+    NameSet members;
+    for (const auto& [key, module] : modules) {
+        for (std::string_view member : module.members) members.insert(member);
+    }
 
     // An error in a later file must not hide a formatter error in an earlier one, so
     // the files written so far are formatted before any error is passed on.
@@ -68,7 +74,7 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             const ModuleSymbols& module = modules.at(source.Module);
             validate(source.Tree, source.Path, module.symbols, source.Imports);
             if (checkLibraries(source, target)) pending.usesPostgres = true;
-            const std::string text = translateUnformatted(resolved.exports, module.records, module.members,
+            const std::string text = translateUnformatted(resolved.exports, module.records, members,
                                                           source.Path, source.Module, source.Imports,
                                                           source.Tree, source.Enums);
             const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);

@@ -25,6 +25,14 @@ bool isDeclaration(NodeKind kind) {
            kind == NodeKind::Class || kind == NodeKind::Enum;
 }
 
+// The Option and Result records the checks declare where they are first used. Go
+// declares no method-less type after its use inside a function, so in a script they
+// go to the top level.
+bool isGeneratedRecord(const Node& statement) {
+    return (statement.Kind == NodeKind::Struct || statement.Kind == NodeKind::Class) &&
+           support::hasPrefix(statement.Value, "__vr_");
+}
+
 constexpr std::string_view kAssertSupport = "(ok bool, message string) {if !ok {panic(message)}}";
 constexpr std::string_view kParallelSupport =
     "(tasks ...func()) {var wg sync.WaitGroup;for _,task:=range tasks {wg.Add(1);go func(f func()){defer "
@@ -142,16 +150,30 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
     const bool script = isEntry && !functions.any;
     std::size_t declarations = 0;
     if (script) out_ += "func main() {\n";
+    std::vector<const Node*> hoisted;  // records the checks made, kept out of a script's main
     for (const Node& statement : tree.Children) {
         if (!script && !isDeclaration(statement.Kind)) fail(statement, "instrução fora de função");
+        if (script && isGeneratedRecord(statement)) {
+            hoisted.push_back(&statement);
+            continue;
+        }
         if (declarations++ > 0) out_ += '\n';
-        markLine(statement.Line);
+        if (script) {
+            markLine(statement.Line);
+        } else {
+            markDeclaration(statement.Line);
+        }
         gen(statement);
     }
     if (isEntry && !functions.hasMain && functions.any) throw support::Error(path_ + ": função main ausente");
     if (script) {
         out_ += "\n}";
         declarations = 1;
+        for (const Node* record : hoisted) {
+            out_ += '\n';
+            markDeclaration(record->Line);
+            gen(*record);
+        }
     }
 
     // The support functions are velora's own: their frames in a panic trace say so

@@ -162,7 +162,7 @@ TEST(Translate, Statements) {
          "if (a < b) {\nfmt.Println(a)\n} else if (a >= b) {\nfmt.Println(b)\n} else {\nreturn \n}"},
         {"while i != 3 {\n    i -= 1\n    continue\n}", "for (i != 3) {\ni -= 1\ncontinue\n}"},
         {"for v in xs {\n    break\n}", "for _, v := range xs {\nbreak\n}"},
-        {"for v in [1.5, 2.0] {}", "for _, v := range []float64{1.5, 2.0} {\n\n}"},
+        {"for v in [1.5, 2.0] {}", "for _, v := range []float64{1.5, 2.0} {\n}"},
         {"print(len(xs), \"a\", 1.5, true)", "fmt.Println(len(xs), \"a\", 1.5, true)"},
         {"let m = {\"a\": 1, \"b\": [true, false]}", "m := map[string]any{\"a\": 1, \"b\": []bool{true, false}}"},
         {"let e = {}", "e := map[string]any{}"},
@@ -269,10 +269,10 @@ TEST(Translate, WholeFileAssembly) {
          {{"enum Cor { A }\nstruct P {\n    nome: string\n}\nclass C {\n    n: Cor\n    fn get() -> Cor {\n"
            "        return self.n\n    }\n    fn pub_x(p: P) {}\n}\n",
            {}, "src/loja/a.vel", "loja"}},
-         "package loja\n//line src/loja/a.vel:1\ntype Cor int\ntype P struct {\nNome string `json:\"nome\"`\n}\n\n"
+         "package loja\n//line src/loja/a.vel:1\ntype Cor int\n//line src/loja/a.vel:2\ntype P struct {\nNome string `json:\"nome\"`\n}\n\n"
          "//line src/loja/a.vel:5\ntype C struct {\nN Cor `json:\"n\"`\n}\n"
          "//line src/loja/a.vel:7\nfunc (self *C) Get() Cor {\nreturn self.N\n//line src/loja/a.vel:7\n}\n"
-         "//line src/loja/a.vel:10\nfunc (self *C) Pub_x(p P)  {\n\n}\n"},
+         "//line src/loja/a.vel:10\nfunc (self *C) Pub_x(p P)  {\n}\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(unformatted(c.inputs), c.go) << c.name;
 }
@@ -357,7 +357,7 @@ TEST(Translate, FormatterRejectionIsWrapped) {
     if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
     // A function inside a block is kept as written; only the formatter can refuse it.
     TranslationBuild build({{"fn main() {\n    fn g() {}\n}\n"}});
-    EXPECT_EQ(build.unformatted(), "package main\n//line main.vel:1\nfunc main()  {\nfunc g()  {\n\n}\n}\n");
+    EXPECT_EQ(build.unformatted(), "package main\n//line main.vel:1\nfunc main()  {\nfunc g()  {\n}\n}\n");
     // gofmt places the error by the line directive: the .vel line, without the path.
     EXPECT_EQ(errorOf([&] { build.formatted(); }),
               "main.vel: geração de código: 2: expected '(', found g (and 2 more errors)");
