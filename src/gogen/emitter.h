@@ -157,7 +157,7 @@ private:
     void genType(const Node& node);
     void genTypedDeclaration(const Node& node);
     void genArrayDeclaration(const Node& node, const std::string& type, const Node& list);
-    void genList(const Node& node);
+    void genList(const Node& node, std::string_view declared = {});
 
     // Interpolated strings (interpolation.cpp).
     void genInterpolation(const Node& node);

@@ -106,7 +106,18 @@ void emitter::genTypedDeclaration(const Node& node) {
     out_ += ' ';
     out_ += type;
     out_ += " = ";
-    gen(value);
+    // A list or map literal takes the declared type, which Go would not convert it to:
+    // []any, []float64 and map[string]int are not the types the literal alone gives.
+    if (value.Kind == NodeKind::List && support::hasPrefix(type, "[]")) {
+        genList(value, type);
+    } else if (value.Kind == NodeKind::Map && support::hasPrefix(type, "map[")) {
+        out_ += type;
+        out_ += '{';
+        genJoined(value.Children, 0, value.Children.size(), ", ");
+        out_ += '}';
+    } else {
+        gen(value);
+    }
 }
 
 // `type` is [N]E. The list must hold exactly N literals of type E (any value when E is
@@ -131,8 +142,9 @@ void emitter::genArrayDeclaration(const Node& node, const std::string& type, con
     out_ += '}';
 }
 
-// A list literal takes its Go element type from its literals, which must all agree.
-void emitter::genList(const Node& node) {
+// A list literal takes its Go element type from its literals, which must all agree;
+// `declared`, when not empty, is the slice type written instead.
+void emitter::genList(const Node& node, std::string_view declared) {
     const NodeList& items = node.Children;
     if (items.empty()) fail(node, "lista vazia não suportada; informe valores");
     std::string_view element;
@@ -145,8 +157,12 @@ void emitter::genList(const Node& node) {
             fail(item, "lista com tipos diferentes");
         }
     }
-    out_ += "[]";
-    out_ += element;
+    if (declared.empty()) {
+        out_ += "[]";
+        out_ += element;
+    } else {
+        out_ += declared;
+    }
     out_ += '{';
     genJoined(items, 0, items.size(), ", ");
     out_ += '}';

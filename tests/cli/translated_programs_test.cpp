@@ -52,6 +52,17 @@ TEST(TranslatedPrograms, BuildAndPrintWhatVeloraMeans) {
          "    print(a, b, c, d, e, f, g)\n"
          "}\n",
          "agora texto a true 1.5 [1 2] map[k:1] [1 dois]\n", ""},
+        {"a list or map literal takes the declared type",
+         "fn main() {\n"
+         "    let a: []any = [1, 2]\n"
+         "    let b: []float = [1, 2]\n"
+         "    let m: map[string]int = {\"a\": 1}\n"
+         "    let n: map[string]any = {\"x\": [1, 2]}\n"
+         "    a[0] = \"um\"\n"
+         "    m[\"b\"] = m[\"a\"] + 1\n"
+         "    print(a, b[1] / 4, m, n)\n"
+         "}\n",
+         "[um 2] 0.5 map[a:1 b:2] map[x:[1 2]]\n", ""},
         {"a constant cannot be of type any",
          "fn main() {\n"
          "    const a: any = 5\n"
