@@ -16,6 +16,8 @@ command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/include/openssl/ssl.h ] || need+=(libssl-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
 [ -f /usr/include/brotli/decode.h ] || need+=(libbrotli-dev)
+# nlohmann-json reads the JSON form of flow modules.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # clang builds the fuzz targets (scripts/fuzz.sh).
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 
