@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -475,53 +476,109 @@ TEST(FlowVerify, LeavesTheModuleAlone) {
     EXPECT_EQ(module, copy);
 }
 
-// Arbitrary modules from a fixed seed: Verify must return, never crash or read out of
-// range (run under the asan preset to see it).
-TEST(FlowVerify, ArbitraryModulesNeverCrash) {
-    std::mt19937_64 random(20261214);
-    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const std::vector<std::int64_t> numbers = {0, 1, 2, 3, -1, kMin, kMax, 4, 65536, 1LL << 32};
-    const std::vector<std::string> types = {"int", "float", "bool", "string", "map", "any", "[]int", "[2]int",
-                                            "record:p", "record:q", "enum:e", "void", "", "[65537]int"};
-    const std::vector<std::string> ops = {"const", "copy", "add", "mod", "neg", "not", "eq", "lt", "concat",
-                                          "len", "list", "index", "setindex", "map", "mapindex", "record",
-                                          "field", "setfield", "enum", "format", "call", "print", "x"};
-    const std::vector<std::string> texts = {"", "0", "1", "-0", "1.5", "\"a\"", "true", "n", "f", "main.main", "99999999999999999999"};
-    const std::vector<std::string> terms = {"ret", "jump", "branch", "", "stop"};
-    auto number = [&] { return numbers[pick(numbers.size())]; };
-    auto numberList = [&] {
-        flow::List<std::int64_t> out;
-        for (std::size_t i = pick(4); i > 0; --i) out.push_back(number());
-        return out;
-    };
-    for (int round = 0; round < 20000; ++round) {
+// Random modules, mostly well formed so that every stage is reached, with wild values
+// (negative and huge numbers, unknown names and types) mixed in.
+class ModuleMaker {
+public:
+    explicit ModuleMaker(std::uint64_t seed) : random_(seed) {}
+
+    Module make() {
         Module module;
-        module.Version = round % 17 == 0 ? 1 : 2;
-        if (pick(2)) module.Enums.push_back(enumOf("enum:e", {"a", "b"}));
-        if (pick(2)) module.Records.push_back(recordOf("record:p", {Field{"n", "int"}}));
-        for (std::size_t f = pick(3) + 1; f > 0; --f) {
-            flow::Function function;
-            function.Name = pick(2) ? "main.main" : (pick(2) ? "f" : "");
-            function.Params = pick(3) ? static_cast<std::int64_t>(pick(3)) : number();
-            function.Return = pick(2) ? "void" : types[pick(types.size())];
-            for (std::size_t s = pick(5); s > 0; --s) function.Slots.push_back(flow::Slot{types[pick(types.size())], {}});
-            for (std::size_t b = pick(4); b > 0; --b) {
-                flow::Block block;
-                block.ID = pick(4) ? static_cast<std::int64_t>(function.Blocks.size()) : number();
-                for (std::size_t i = pick(4); i > 0; --i) {
-                    block.Code.push_back(ins(ops[pick(ops.size())], pick(2) ? static_cast<std::int64_t>(pick(5)) : number(),
-                                             {}, texts[pick(texts.size())]));
-                    block.Code.back().Args = numberList();
-                }
-                block.End = term(terms[pick(terms.size())]);
-                block.End.Args = numberList();
-                block.End.Targets = numberList();
-                function.Blocks.push_back(std::move(block));
-            }
-            module.Functions.push_back(std::move(function));
+        module.Version = chance(30) ? 1 : 2;
+        if (!chance(8)) module.Enums.push_back(enumOf(chance(30) ? "enum:" : "enum:e", {"a", chance(30) ? "a" : "b"}));
+        if (!chance(8)) {
+            module.Records.push_back(recordOf(chance(30) ? "record:" : "record:p", {Field{"n", chance(30) ? "map" : "int"}}));
         }
+        const std::size_t functions = pick(3) + 1;
+        for (std::size_t f = 0; f < functions; ++f) module.Functions.push_back(function(f));
+        if (chance(4) && module.Functions.size() > 1) std::swap(module.Functions[0], module.Functions[1]);
+        return module;
+    }
+
+private:
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+    bool chance(std::size_t oneIn) { return pick(oneIn) == 0; }
+    template <typename T>
+    const T& among(const std::vector<T>& items) { return items[pick(items.size())]; }
+    std::int64_t wild() { return among(std::vector<std::int64_t>{0, -1, kMin, kMax, 65536, 1LL << 32, -(1LL << 40)}); }
+    // A slot number of `count` slots, sometimes not one.
+    std::int64_t slot(std::size_t count) {
+        if (chance(25) || count == 0) return wild();
+        return static_cast<std::int64_t>(pick(count) + 1);
+    }
+
+    flow::Function function(std::size_t index) {
+        static const std::vector<Type> types = {"int", "int", "bool", "bool", "string", "float", "[]int", "[2]int",
+                                                "map", "any", "record:p", "enum:e", "void", "record:q", "[0]int"};
+        static const std::vector<std::string> names = {"main.main", "f1", "f2"};
+        flow::Function function;
+        function.Name = chance(40) ? among(std::vector<std::string>{"", "main.main", "f1"}) : names[index];
+        const std::size_t slots = pick(6);
+        for (std::size_t s = 0; s < slots; ++s) function.Slots.push_back(flow::Slot{chance(3) ? among(types) : "int", {}});
+        const bool isMain = function.Name == "main.main";
+        function.Params = isMain && !chance(20) ? 0 : (chance(25) ? wild() : static_cast<std::int64_t>(pick(slots + 1)));
+        function.Return = isMain && !chance(20) ? "void" : among(std::vector<Type>{"void", "int", "bool", "nope"});
+        const std::size_t blocks = chance(30) ? 0 : pick(5) + 1;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            flow::Block block;
+            block.ID = chance(40) ? wild() : static_cast<std::int64_t>(b);
+            for (std::size_t i = pick(4); i > 0; --i) block.Code.push_back(instruction(slots));
+            block.End = terminator(slots, blocks, function.Return);
+            function.Blocks.push_back(std::move(block));
+        }
+        return function;
+    }
+
+    flow::Instr instruction(std::size_t slots) {
+        static const std::vector<std::string> ops = {"const", "const", "copy", "add", "print", "not", "eq", "lt",
+                                                     "concat", "len", "list", "index", "setindex", "map",
+                                                     "mapindex", "record", "field", "setfield", "enum", "format",
+                                                     "call", "mod", "neg", "ne", "nop"};
+        static const std::vector<std::string> texts = {"1", "0", "true", "-0", "1.5", "\"a\"", "n", "f1", "f2",
+                                                       "main.main", "99999999999999999999", ""};
+        const std::string& op = among(ops);
+        const bool noResult = op == "print" || op == "setindex" || op == "setfield";
+        flow::Instr instr = ins(op, noResult && !chance(10) ? 0 : slot(slots), {}, among(texts));
+        if (op == "const" && chance(2)) instr.Text = "1";
+        const std::size_t operands = op == "const" || op == "enum" ? (chance(10) ? 1 : 0) : pick(4);
+        for (std::size_t a = 0; a < operands; ++a) instr.Args.push_back(slot(slots));
+        return instr;
+    }
+
+    flow::Term terminator(std::size_t slots, std::size_t blocks, const Type& result) {
+        auto target = [&]() -> std::int64_t { return chance(25) ? wild() : static_cast<std::int64_t>(pick(blocks)); };
+        switch (pick(chance(20) ? 4 : 3)) {
+        case 0: return result == "void" && !chance(10) ? ret() : ret({slot(slots)});
+        case 1: return chance(10) ? term("jump", {}, {target(), target()}) : jump(target());
+        case 2: return chance(10) ? term("branch", {slot(slots)}, {target()}) : branch(slot(slots), target(), target());
+        default: return term(among(std::vector<std::string>{"", "stop", "jump"}), {slot(slots)}, {target()});
+        }
+    }
+
+    std::mt19937_64 random_;
+};
+
+// Verify must return on every module, never crash or read out of range (the asan
+// preset checks the latter); the modules are made to reach every stage and message.
+TEST(FlowVerify, ArbitraryModulesNeverCrash) {
+    ModuleMaker maker(20261214);
+    std::map<std::string, int> seen;  // message kinds, without names and numbers
+    for (int round = 0; round < 30000; ++round) {
+        const Module module = maker.make();
         const std::string error = flow::Verify(module);
-        EXPECT_TRUE(error.empty() || error.starts_with("CFG: ")) << error;
+        ASSERT_TRUE(error.empty() || error.starts_with("CFG: ")) << error;
+        std::string kind = error.empty() ? "valid" : error;
+        for (const char* tail : {"instrução ou terminador inválido", "bloco inalcançável", "não inicializado",
+                                 "função inválida"}) {
+            if (kind.find(tail) != std::string::npos) kind = tail;
+        }
+        ++seen[kind];
+    }
+    for (const char* kind : {"valid", "CFG: enum inválido", "CFG: variante inválida", "CFG: registro inválido",
+                             "CFG: campo inválido", "CFG: versão inválida", "função inválida", "CFG: tipo inválido",
+                             "CFG: main deve ser fn main()", "instrução ou terminador inválido", "bloco inalcançável",
+                             "não inicializado"}) {
+        EXPECT_GT(seen[kind], 20) << kind;
     }
 }
 
