@@ -1,4 +1,4 @@
-// Verify: the checks of a whole flow module, in the order of the description: enums,
+// Verify: the checks of a whole flow module, in this order: enums,
 // records, version, function headers, "main.main", then each function whole in stages
 // A (verify_ops.cpp), B and C (verify_flow.cpp) before the next one.
 #include <string>
