@@ -111,7 +111,7 @@ public:
     bool binary(nlohmann::json::binary_t&) { return true; }  // never produced by JSON text
     bool start_object(std::size_t) { return open(Kind::Object); }
     bool key(std::string& name) {
-        if (skipped_ == 0) stack_.back()->members.emplace_back(std::move(name), Value{});
+        if (skipped_ == 0) stack_.back()->members.push_back(Member{std::move(name), Value{}});
         return true;
     }
     bool end_object() { return close(); }
@@ -137,7 +137,7 @@ private:
                 parent.items.emplace_back();
                 place = &parent.items.back();
             } else {
-                place = &parent.members.back().second;
+                place = &parent.members.back().value;
             }
         }
         place->kind = kind;

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace flow::json {
 
 enum class Kind : std::uint8_t { Null, Boolean, Integer, Number, String, Array, Object };
+
+struct Member;
 
 struct Value {
     Kind kind = Kind::Null;
@@ -21,7 +22,12 @@ struct Value {
     std::string text;          // String: its value; Number: the literal (a fraction,
                                // an exponent or an integer outside int64)
     std::vector<Value> items;  // Array
-    std::vector<std::pair<std::string, Value>> members;  // Object
+    std::vector<Member> members;  // Object
+};
+
+struct Member {
+    std::string key;
+    Value value;
 };
 
 // Containers nested deeper than this are kept without their contents: no field of a

@@ -102,10 +102,10 @@ template <typename Record, std::size_t N>
 bool decodeObject(const Value& value, Record& out, const FieldRule<Record> (&rules)[N], Failure& failure) {
     if (value.kind == Kind::Null) return true;
     if (value.kind != Kind::Object) return failure.mismatch("objeto", value);
-    for (const auto& [key, member] : value.members) {
+    for (const json::Member& member : value.members) {
         for (const FieldRule<Record>& rule : rules) {
-            if (!sameName(key, rule.key)) continue;
-            if (!rule.decode(member, out, failure)) {
+            if (!sameName(member.key, rule.key)) continue;
+            if (!rule.decode(member.value, out, failure)) {
                 failure.path = std::string(".") + rule.key + failure.path;
                 return false;
             }
