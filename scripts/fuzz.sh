@@ -4,8 +4,10 @@
 # reproducers of faults found and fixed before (tests/fuzz/regressions/<target>/),
 # then runs each target for FUZZ_SECONDS seconds (15 by default). The corpus grows
 # in build/fuzz-corpus/<target> from run to run; it starts from the project's own
-# .vel files, gathered here each time. Any crash, leak, undefined behaviour or broken
-# property fails the script, with the reproducer's path and bytes printed.
+# .vel files, gathered here each time (fuzz_flow: the flow modules of
+# tests/fuzz/seeds/fuzz_flow, with the words of tests/fuzz/flow.dict). Any crash,
+# leak, undefined behaviour or broken property fails the script, with the
+# reproducer's path and bytes printed.
 #
 #   scripts/fuzz.sh                      every target, 15 s each
 #   FUZZ_SECONDS=180 scripts/fuzz.sh     longer runs
@@ -99,9 +101,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   seed_dir="$seeds/files"
   [ "$target" = fuzz_project ] && seed_dir="$seeds/projects $seeds/files"
+  dict=tests/fuzz/velora.dict
+  if [ "$target" = fuzz_flow ]; then
+    seed_dir=tests/fuzz/seeds/fuzz_flow
+    dict=tests/fuzz/flow.dict
+  fi
   # shellcheck disable=SC2086 # seed_dir holds one or two folders
   if ! "$binary" -max_total_time="$seconds" -max_len=4096 -timeout=30 -print_final_stats=1 \
-      -dict=tests/fuzz/velora.dict -artifact_prefix="$artifacts/" "$corpus" $seed_dir \
+      -dict="$dict" -artifact_prefix="$artifacts/" "$corpus" $seed_dir \
       >"$out/$target.log" 2>&1; then
     tail -n 60 "$out/$target.log" >&2
     for artifact in "$artifacts"/*; do
