@@ -2,7 +2,7 @@
 # Fuzzing of the front end with libFuzzer. Builds the targets of tests/fuzz with
 # clang++, AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz, replays the
 # reproducers of faults found and fixed before (tests/fuzz/regressions/<target>/),
-# then runs each target for FUZZ_SECONDS seconds (15 by default). The corpus grows
+# then runs each target for FUZZ_SECONDS seconds (15 by default, 60 for fuzz_flow). The corpus grows
 # in build/fuzz-corpus/<target> from run to run; it starts from the project's own
 # .vel files, gathered here each time (fuzz_flow: the flow modules of
 # tests/fuzz/seeds/fuzz_flow, with the words of tests/fuzz/flow.dict). Any crash,
@@ -94,7 +94,10 @@ for target in "${targets[@]}"; do
     done
   fi
 
-  echo "== fuzz: $target, ${seconds} s =="
+  # The flow module's operations get a minute by default: their inputs are larger.
+  target_seconds=$seconds
+  [ "$target" = fuzz_flow ] && [ -z "${FUZZ_SECONDS:-}" ] && target_seconds=60
+  echo "== fuzz: $target, ${target_seconds} s =="
   corpus="build/fuzz-corpus/$target"
   artifacts="$out/artifacts/$target"
   rm -rf "$artifacts"
@@ -107,7 +110,7 @@ for target in "${targets[@]}"; do
     dict=tests/fuzz/flow.dict
   fi
   # shellcheck disable=SC2086 # seed_dir holds one or two folders
-  if ! "$binary" -max_total_time="$seconds" -max_len=4096 -timeout=30 -print_final_stats=1 \
+  if ! "$binary" -max_total_time="$target_seconds" -max_len=4096 -timeout=30 -print_final_stats=1 \
       -dict="$dict" -artifact_prefix="$artifacts/" "$corpus" $seed_dir \
       >"$out/$target.log" 2>&1; then
     tail -n 60 "$out/$target.log" >&2
