@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/frontend_assets.h"
+#include "cli/ir_project.h"
 #include "cli/project_context.h"
 #include "cli/run_program.h"
 #include "gogen/gotool.h"
@@ -20,16 +21,16 @@ namespace {
 using support::Error;
 using support::joinPath;
 
-// The words after run, build and check: none, --ir, or --ir --optimize. The flow-IR
-// build path is not part of this version, so its forms end with a message.
-void checkBuildWords(const std::vector<std::string>& args, const std::string& target) {
+// The words after run, build and check: none, --ir, or --ir --optimize. The flow
+// module path exists for basic projects only.
+BuildMode checkBuildWords(const std::vector<std::string>& args, const std::string& target) {
     const std::size_t words = args.size() - 1;
     const bool valid = words == 0 || (words == 1 && args[1] == "--ir") ||
                        (words == 2 && args[1] == "--ir" && args[2] == "--optimize");
     if (!valid) throw Error("uso: velora " + args[0] + " [--ir [--optimize]]");
-    if (words == 0) return;
+    if (words == 0) return {};
     if (target != "basic") throw Error("IR2 experimental: somente alvo basic; use o comando sem --ir");
-    throw Error("IR2 experimental ainda não disponível nesta versão; use o comando sem --ir");
+    return {true, words == 2};
 }
 
 // Serves the built front end until the program is stopped.
@@ -43,13 +44,20 @@ void serveFrontend(const std::string& buildDir) {
 }  // namespace
 
 std::string buildEntryMode(const std::string& root, const std::string& target, bool check,
-                           const std::string& entry, const std::string& outputDir) {
+                           const std::string& entry, const std::string& outputDir, BuildMode mode) {
     if (target != "basic" && target != "backend" && target != "frontend") {
         throw Error("alvo ainda não suportado: " + target);
     }
     compiler::requireGo();
     support::TempDir temp("velora-");
-    const std::vector<std::string> sources = compiler::GenerateEntry(root, temp.path(), target, entry);
+    // The .vel paths let Go's messages name the sources; the flow module's Go text
+    // carries no line directives, so it has none.
+    std::vector<std::string> sources;
+    if (mode.ir) {
+        writeFlowGoModule(root, temp.path(), mode.optimize);
+    } else {
+        sources = compiler::GenerateEntry(root, temp.path(), target, entry);
+    }
     const bool frontend = target == "frontend";
     std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
                                                         frontend ? "wasm" : compiler::targetArch());
@@ -119,9 +127,13 @@ void runTests(const std::string& root) {
 void buildCommand(const std::vector<std::string>& args) {
     const std::string projectRoot = root();
     const std::string projectTarget = target(projectRoot);
-    checkBuildWords(args, projectTarget);
+    const BuildMode mode = checkBuildWords(args, projectTarget);
     const std::string& command = args[0];
-    const std::string output = build(projectRoot, projectTarget, command == "check");
+    const bool check = command == "check";
+    const std::string output =
+        mode.ir ? buildEntryMode(projectRoot, "basic", check, joinPath(projectRoot, "main.vel"),
+                                 joinPath(projectRoot, "build"), mode)
+                : build(projectRoot, projectTarget, check);
     if (command == "check") {
         std::cout << "Verificação concluída.\n";
     } else if (command == "build") {

@@ -11,9 +11,16 @@ namespace cli {
 // every package is compiled and nothing is linked or written (the path is empty).
 std::string build(const std::string& root, const std::string& target, bool check);
 
+// How a single-entry build makes its Go module: by the Go translation, or (ir) from
+// the project's flow module, optimised first when `optimize` is set.
+struct BuildMode {
+    bool ir = false;
+    bool optimize = false;
+};
+
 // One build of `entry` for target basic, backend or frontend into `outputDir`.
 std::string buildEntryMode(const std::string& root, const std::string& target, bool check,
-                           const std::string& entry, const std::string& outputDir);
+                           const std::string& entry, const std::string& outputDir, BuildMode mode = {});
 
 // Runs every tests/**/*_test.vel file as a program; throws "falhas nos testes" when one fails.
 void runTests(const std::string& root);

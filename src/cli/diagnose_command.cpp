@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/ir_project.h"
 #include "cli/project_context.h"
 #include "gogen/diagnostic.h"
 #include "gogen/project_generation.h"
@@ -41,8 +42,11 @@ int diagnoseCommand(const std::vector<std::string>& args) {
         throw support::Error("argumentos inesperados");
     }
     try {
-        if (args.size() == 2) throw support::Error("IR2 experimental ainda não disponível nesta versão");
-        diagnoseProject(projectRoot);
+        if (args.size() == 2) {
+            lowerBasicProject(projectRoot, target(projectRoot));  // the module itself is not needed
+        } else {
+            diagnoseProject(projectRoot);
+        }
     } catch (const support::Error& e) {
         std::cout << compiler::diagnosticJson(compiler::DescribeError(e.text())) << "\n";
         return 1;

@@ -11,6 +11,7 @@
 #include "cli/diagnose_command.h"
 #include "cli/failure.h"
 #include "cli/fmt_lint_commands.h"
+#include "cli/ir_command.h"
 #include "cli/project_context.h"
 #include "cli/projects_setting.h"
 #include "cli/templates.h"
@@ -78,6 +79,7 @@ const std::map<std::string_view, Command>& commandTable() {
         {"fmt", withArgs(fmtCommand)},
         {"lint", withArgs(lintCommand)},
         {"diagnose", diagnoseCommand},
+        {"ir", withArgs(irCommand)},
         {"projects", withArgs(projectsCommand)},
     };
     return table;

@@ -105,8 +105,6 @@ TEST_F(Build, FailuresOfTheBuiltProgramAndOfTheWords) {
     EXPECT_EQ(result.err, "Velora: alvo ainda não suportado: mobile\n");
     result = run({"build", "--ir"}, work() + "/q");
     EXPECT_EQ(result.err, "Velora: IR2 experimental: somente alvo basic; use o comando sem --ir\n");
-    result = run({"run", "--ir", "--optimize"}, work() + "/p");
-    EXPECT_EQ(result.err, "Velora: IR2 experimental ainda não disponível nesta versão; use o comando sem --ir\n");
     result = run({"test", "x"}, work());
     EXPECT_EQ(result.err, "Velora: main.vel não encontrado\n");
 }
