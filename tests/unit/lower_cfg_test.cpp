@@ -9,6 +9,7 @@
 
 #include "flow/flow.h"
 #include "lower/lower.h"
+#include "platform/process.h"
 #include "support/files.h"
 
 namespace {
@@ -228,6 +229,198 @@ TEST(LowerCFG, EveryRejectionNamesItsFileAndLine) {
     };
     for (const Rejection& rejection : cases) {
         EXPECT_EQ(lowerProject(rejection.files).error, rejection.error) << rejection.what;
+    }
+}
+
+// Recursion, nested loops with break and continue, string building, maps, arrays,
+// records with methods, enums, global consts and a second module, in one project.
+const Files kProgram = {
+    {"main.vel", R"vel(import app.geo
+
+enum Cor {
+  Vermelho, Verde, Azul
+}
+
+const LIMITE = 5
+
+class Conta {
+  saldo: int
+  dono: string
+  fn total(extra: int) -> int {
+    return self.saldo + extra
+  }
+}
+
+fn fat(n: int) -> int {
+  if n <= 1 {
+    return 1
+  }
+  return n * fat(n - 1)
+}
+
+fn fib(n: int) -> int {
+  if n < 2 {
+    return n
+  } else if n < 3 {
+    return 1
+  }
+  return fib(n - 1) + fib(n - 2)
+}
+
+fn tabuada() {
+  let i = 1
+  while i <= 3 {
+    let j = 0
+    let linha = ""
+    while true {
+      j += 1
+      if j == 2 {
+        continue
+      }
+      if j > 3 {
+        break
+      }
+      let p = i * j
+      linha = linha + f"{i}x{j}={p} "
+    }
+    print(linha)
+    i += 1
+  }
+}
+
+fn primeiro_par(xs: []int) -> int {
+  for x in xs {
+    if x % 2 == 0 {
+      return x
+    }
+  }
+  return -1
+}
+
+fn somar(xs: [4]int) -> int {
+  let total = 0
+  for x in xs {
+    if x > 100 {
+      continue
+    }
+    total += x
+  }
+  return total
+}
+
+fn nome(c: Cor) -> string {
+  if c == Cor.Vermelho {
+    return "vermelho"
+  } else if c == Cor.Verde {
+    return "verde"
+  }
+  return "azul"
+}
+
+fn main() {
+  print(fat(10), fib(15))
+  tabuada()
+  print(primeiro_par([3, 5, 8, 9]), primeiro_par([1]))
+  let a: [4]int = [1, 2, 300, 4]
+  a[1] = 20
+  print(somar(a), len(a), a[1])
+  let m = {"um": 1, "dois": "2"}
+  m["tres"] = 3.5
+  print(len(m), m["um"], m["dois"], m["tres"])
+  let c = Conta(10, "ana")
+  c.saldo = c.saldo * 2
+  print(c.total(5), c.dono)
+  print(nome(Cor.Verde), nome(Cor.Azul), Cor.Vermelho != Cor.Azul)
+  print(geo.area(3, 4), geo.dobro(LIMITE), -2.5 * 2.0, 7 / 2, -7 % 3)
+  let s = "x"
+  let ok = len(s) == 1 && s < "y" || false
+  print(ok, !ok, f"{s}-{ok}!", "a" + "b")
+}
+)vel"},
+    {"src/geo/geo.vel", R"vel(module geo
+
+pub fn area(w: int, h: int) -> int {
+  return w * h
+}
+
+pub fn dobro(n: int) -> int {
+  let r = Ponto(n, n)
+  return soma(r)
+}
+
+struct Ponto {
+  x: int
+  y: int
+}
+
+fn soma(p: Ponto) -> int {
+  return p.x + p.y
+}
+)vel"},
+};
+
+constexpr const char* kProgramOutput =
+    "3628800 610\n"
+    "1x1=1 1x3=3 \n"
+    "2x1=2 2x3=6 \n"
+    "3x1=3 3x3=9 \n"
+    "8 -1\n"
+    "25 4 20\n"
+    "3 1 2 3.5\n"
+    "25 ana\n"
+    "verde azul true\n"
+    "12 10 -5 3 -1\n"
+    "true false x-true! ab\n";
+
+std::size_t instructionCount(const flow::Module& module) {
+    std::size_t count = 0;
+    for (const flow::Function& function : module.Functions) {
+        for (const flow::Block& block : function.Blocks) count += block.Code.size();
+    }
+    return count;
+}
+
+platform::ProcessResult runIn(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+    platform::ProcessSpec spec;
+    spec.program = program;
+    spec.args = args;
+    spec.workDir = dir;
+    spec.extraEnv = {"GOWORK=off", "GOTOOLCHAIN=local", "GOFLAGS=-mod=mod"};
+    spec.stdinMode = platform::Stream::Null;
+    spec.stdoutMode = platform::Stream::Capture;
+    spec.stderrMode = platform::Stream::Capture;
+    return platform::runProcess(spec);
+}
+
+// The Go text of the lowered module, as built and after Optimize, is built in one go
+// invocation (two main packages of one Go module) and both programs print what the
+// source means.
+TEST(LowerCFG, LoweredProgramsRunAsTheirSourceSaysBeforeAndAfterOptimizing) {
+    if (!platform::lookPath("go").has_value()) GTEST_SKIP() << "go is not on PATH";
+    const Lowered lowered = lowerProject(kProgram);
+    ASSERT_EQ(lowered.error, "");
+    const auto [optimized, optimizeError] = flow::Optimize(lowered.module);
+    ASSERT_EQ(optimizeError, "");
+    EXPECT_LE(instructionCount(optimized), instructionCount(lowered.module));
+    EXPECT_LT(instructionCount(optimized), instructionCount(lowered.module)) << "copies of constants should fold";
+
+    support::TempDir dir("velora-lower-go-");
+    support::writeFile(dir.path() + "/go.mod", "module velapp\n\ngo 1.23\n");
+    const std::pair<const char*, const flow::Module*> variants[] = {{"built", &lowered.module},
+                                                                    {"optimized", &optimized}};
+    for (const auto& [name, module] : variants) {
+        const auto [text, error] = flow::EmitGo(*module);
+        ASSERT_EQ(error, "") << name;
+        support::makeDirs(dir.path() + "/" + name);
+        support::writeFile(dir.path() + "/" + name + "/main.go", text);
+    }
+    support::makeDirs(dir.path() + "/bin");
+    const platform::ProcessResult built = runIn("go", {"build", "-o", "bin/", "./built", "./optimized"}, dir.path());
+    ASSERT_EQ(built.exitStatus, 0) << built.err;
+    for (const auto& [name, module] : variants) {
+        const platform::ProcessResult ran = runIn(dir.path() + "/bin/" + name, {}, dir.path());
+        EXPECT_EQ(ran.exitStatus, 0) << name << ": " << ran.err;
+        EXPECT_EQ(ran.out, kProgramOutput) << name;
     }
 }
 
