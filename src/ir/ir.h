@@ -38,19 +38,26 @@ struct Module {
     std::vector<Function> Functions;
 };
 
-// Whether `text` is a literal of `type` as the lowering writes it.
+// Whether `text` is a literal of `type` as the lowering writes it: a signed 64-bit
+// decimal integer for "i64", "true" or "false" for "bool", a Go string literal for
+// "string" ("..." with escapes, `raw`, or one character in single quotes).
 bool literal(const Type& type, const std::string& text);
 // The first failure of the module's checks, or an empty string.
 std::string Verify(const Module& module);
-// The module as JSON indented with two spaces per level.
+// The module as JSON indented with two spaces per level, without a final line break.
 std::string WriteJSON(const Module& module);
 
 }  // namespace ir
 
 namespace compiler {
 
+struct Node;
+
 // The linear IR of the entry file at `path` (a project's main.vel, taken alone), and an
-// error: empty on success.
+// error: empty on success. On failure the module holds the functions lowered so far.
 std::pair<ir::Module, std::string> LowerIR(const std::string& path);
+
+// One "fn" node lowered into a function, and an error: empty on success.
+std::pair<ir::Function, std::string> lowerFunction(const Node& node);
 
 }  // namespace compiler
