@@ -13,8 +13,7 @@ namespace {
 using clitest::velora;
 using clitest::writeTree;
 
-// What the placeholder lowerings answer until the real ones are in place.
-constexpr const char* kFlowPlaceholder = "Velora: IR2 experimental ainda não disponível nesta versão\n";
+// What the placeholder of the linear lowering answers until the real one is in place.
 constexpr const char* kLinearPlaceholder = "Velora: IR experimental ainda não disponível nesta versão\n";
 
 // Each test gets its own TMPDIR for velora, so a velora-* folder left behind shows.
@@ -44,9 +43,6 @@ protected:
         if (!path.empty()) env.push_back("PATH=" + path);
         return velora(args, dir, env);
     }
-
-    // Whether the flow lowering is in place (it answers the placeholder error until then).
-    bool flowLoweringAvailable() { return run({"ir", "--cfg"}, basic()).err != kFlowPlaceholder; }
 };
 
 struct Rejection {
@@ -105,7 +101,6 @@ TEST_F(IrCommands, DiagnoseIrReportsTheTargetAsADiagnostic) {
 // A lowering error takes the ordinary path for ir and the builds, and is the diagnostic
 // of diagnose --ir; a library import has no line, so it is an E000 with the whole text.
 TEST_F(IrCommands, LoweringErrorsPassThroughUnchanged) {
-    if (!flowLoweringAvailable()) GTEST_SKIP() << "the flow lowering is not in place yet";
     writeTree(work(), {{"lib/main.vel", "import json\n\nfn main() {\n    print(1)\n}\n"},
                        {"top/main.vel", "let x = 1\n\nfn main() {\n    print(x)\n}\n"}});
     const std::string library = work() + "/lib/main.vel: E003 IR2: biblioteca ainda não suportada: json";
@@ -132,7 +127,6 @@ TEST_F(IrCommands, LoweringErrorsPassThroughUnchanged) {
 // ir --cfg prints the lowered module in the indented form, ir --optimized the result of
 // Optimize on it; both read back as the same module.
 TEST_F(IrCommands, CfgAndOptimizedPrintTheIndentedModule) {
-    if (!flowLoweringAvailable()) GTEST_SKIP() << "the flow lowering is not in place yet";
     const auto cfg = run({"ir", "--cfg"}, basic());
     ASSERT_EQ(cfg.status, 0) << cfg.err;
     const auto [module, error] = flow::ReadJSON(cfg.out);
@@ -191,9 +185,7 @@ protected:
 // (TearDown checks); without go nothing is made at all.
 TEST_F(IrBuilds, FailuresLeaveNothingBehind) {
     writeTree(work(), {{"top/main.vel", "let x = 1\n\nfn main() {\n    print(x)\n}\n"}});
-    const std::string expected = flowLoweringAvailable()
-                                     ? "Velora: " + work() + "/top/main.vel:1: E003 IR2: declaração de topo não suportada\n"
-                                     : std::string(kFlowPlaceholder);
+    const std::string expected = "Velora: " + work() + "/top/main.vel:1: E003 IR2: declaração de topo não suportada\n";
     for (const char* command : {"build", "check", "run"}) {
         const auto result = run({command, "--ir", "--optimize"}, work() + "/top");
         EXPECT_EQ(result.status, 1) << command;
@@ -206,7 +198,6 @@ TEST_F(IrBuilds, FailuresLeaveNothingBehind) {
 }
 
 TEST_F(IrBuilds, CheckBuildAndRunThroughTheFlowModule) {
-    if (!flowLoweringAvailable()) GTEST_SKIP() << "the flow lowering is not in place yet";
     auto result = run({"check", "--ir"}, basic());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Verificação concluída.\n");

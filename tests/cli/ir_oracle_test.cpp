@@ -5,7 +5,6 @@
 // back and verify, and `ir --optimized` must verify and never hold more instructions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +62,6 @@ std::size_t instructionCount(const flow::Module& module) {
 class IrOracle : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        const char* enabled = std::getenv("VELORA_IR_ORACLE");
-        if (enabled == nullptr || std::string_view(enabled) != "1") {
-            GTEST_SKIP() << "the flow lowering is still being completed; set VELORA_IR_ORACLE=1 to run";
-        }
         if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
         copyProgram(GetParam(), project.path());
     }
