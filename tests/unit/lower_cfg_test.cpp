@@ -74,6 +74,1232 @@ Files mainWith(const std::string& declarations, const std::string& body) {
 
 const std::string kPoint = "struct P {\n  x: int\n}\n";  // main.main then starts on line 4
 
+struct Shape {
+    const char* what;
+    Files files;
+    const char* json;
+};
+
+TEST(LowerCFG, StatementAndExpressionFormsGiveTheirExactModule) {
+    const Shape cases[] = {
+        {"a while loop re-tests its condition block; += adds to the variable's own slot",
+         {{"main.vel", "fn main() {\n  let i = 0\n  while i < 3 {\n    i += 1\n  }\n}\n"}},
+         R"json({
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": [
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int",
+          "Name": "i"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 1,
+              "Text": "0",
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              1
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 1,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 3,
+              "Args": [
+                2
+              ],
+              "Line": 3
+            },
+            {
+              "Op": "const",
+              "Dest": 4,
+              "Text": "3",
+              "Line": 3
+            },
+            {
+              "Op": "lt",
+              "Dest": 5,
+              "Args": [
+                3,
+                4
+              ],
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              5
+            ],
+            "Targets": [
+              2,
+              3
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 2,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 6,
+              "Text": "1",
+              "Line": 4
+            },
+            {
+              "Op": "add",
+              "Dest": 7,
+              "Args": [
+                2,
+                6
+              ],
+              "Line": 4
+            },
+            {
+              "Op": "copy",
+              "Dest": 2,
+              "Args": [
+                7
+              ],
+              "Line": 4
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              1
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 3,
+          "Code": null,
+          "End": {
+            "Op": "ret",
+            "Line": 1
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"a for/in over an array: break leaves to the exit block, continue goes to the step block",
+         {{"main.vel", "fn f(a: [2]bool) {\n  for x in a {\n    if x {\n      break\n    }\n    continue\n  }\n}\nfn main() {\n}\n"}},
+         R"json({
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.f",
+      "Params": 1,
+      "Return": "void",
+      "Slots": [
+        {
+          "Type": "[2]bool",
+          "Name": "a"
+        },
+        {
+          "Type": "[2]bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "const",
+              "Dest": 3,
+              "Text": "0",
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                3
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "len",
+              "Dest": 5,
+              "Args": [
+                2
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              1
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 1,
+          "Code": [
+            {
+              "Op": "lt",
+              "Dest": 6,
+              "Args": [
+                4,
+                5
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              6
+            ],
+            "Targets": [
+              2,
+              4
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 2,
+          "Code": [
+            {
+              "Op": "index",
+              "Dest": 7,
+              "Args": [
+                2,
+                4
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 8,
+              "Args": [
+                7
+              ],
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              8
+            ],
+            "Targets": [
+              5,
+              6
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 3,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 9,
+              "Text": "1",
+              "Line": 2
+            },
+            {
+              "Op": "add",
+              "Dest": 10,
+              "Args": [
+                4,
+                9
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                10
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              1
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 4,
+          "Code": null,
+          "End": {
+            "Op": "ret",
+            "Line": 1
+          }
+        },
+        {
+          "ID": 5,
+          "Code": null,
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              4
+            ],
+            "Line": 4
+          }
+        },
+        {
+          "ID": 6,
+          "Code": null,
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              7
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 7,
+          "Code": null,
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              3
+            ],
+            "Line": 6
+          }
+        }
+      ]
+    },
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": null,
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": null,
+          "End": {
+            "Op": "ret",
+            "Line": 9
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"a for/in over a list whose body returns: the step block is pruned, its slots stay",
+         {{"main.vel", "fn f(xs: []int) -> int {\n  for x in xs {\n    return x\n  }\n  return 0\n}\nfn main() {\n}\n"}},
+         R"json({
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.f",
+      "Params": 1,
+      "Return": "int",
+      "Slots": [
+        {
+          "Type": "[]int",
+          "Name": "xs"
+        },
+        {
+          "Type": "[]int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "const",
+              "Dest": 3,
+              "Text": "0",
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                3
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "len",
+              "Dest": 5,
+              "Args": [
+                2
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              1
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 1,
+          "Code": [
+            {
+              "Op": "lt",
+              "Dest": 6,
+              "Args": [
+                4,
+                5
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              6
+            ],
+            "Targets": [
+              2,
+              3
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 2,
+          "Code": [
+            {
+              "Op": "index",
+              "Dest": 7,
+              "Args": [
+                2,
+                4
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 8,
+              "Args": [
+                7
+              ],
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              8
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 3,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 11,
+              "Text": "0",
+              "Line": 5
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              11
+            ],
+            "Line": 5
+          }
+        }
+      ]
+    },
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": null,
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": null,
+          "End": {
+            "Op": "ret",
+            "Line": 7
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"an else-if chain on a short-circuit &&: joins numbered after the blocks of the branches",
+         {{"main.vel", "fn f(a: bool, b: bool) -> int {\n  if a && b {\n    return 1\n  } else if a {\n    return 2\n  }\n  return 3\n}\nfn main() {\n}\n"}},
+         R"json({
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.f",
+      "Params": 2,
+      "Return": "int",
+      "Slots": [
+        {
+          "Type": "bool",
+          "Name": "a"
+        },
+        {
+          "Type": "bool",
+          "Name": "b"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "bool"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 3,
+              "Args": [
+                1
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                3
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              3
+            ],
+            "Targets": [
+              1,
+              2
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 1,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 5,
+              "Args": [
+                2
+              ],
+              "Line": 2
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                5
+              ],
+              "Line": 2
+            }
+          ],
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              2
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 2,
+          "Code": null,
+          "End": {
+            "Op": "branch",
+            "Args": [
+              4
+            ],
+            "Targets": [
+              3,
+              4
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 3,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 6,
+              "Text": "1",
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              6
+            ],
+            "Line": 3
+          }
+        },
+        {
+          "ID": 4,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 7,
+              "Args": [
+                1
+              ],
+              "Line": 4
+            }
+          ],
+          "End": {
+            "Op": "branch",
+            "Args": [
+              7
+            ],
+            "Targets": [
+              5,
+              6
+            ],
+            "Line": 4
+          }
+        },
+        {
+          "ID": 5,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 8,
+              "Text": "2",
+              "Line": 5
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              8
+            ],
+            "Line": 5
+          }
+        },
+        {
+          "ID": 6,
+          "Code": null,
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              7
+            ],
+            "Line": 4
+          }
+        },
+        {
+          "ID": 7,
+          "Code": null,
+          "End": {
+            "Op": "jump",
+            "Targets": [
+              8
+            ],
+            "Line": 2
+          }
+        },
+        {
+          "ID": 8,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 9,
+              "Text": "3",
+              "Line": 7
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              9
+            ],
+            "Line": 7
+          }
+        }
+      ]
+    },
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": null,
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": null,
+          "End": {
+            "Op": "ret",
+            "Line": 9
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"a class: its record, a method with self first, a field assignment and a method call",
+         {{"main.vel", "class C {\n  n: int\n  fn get() -> int {\n    return self.n\n  }\n}\nfn main() {\n  let c = C(1)\n  c.n = 2\n  print(c.get())\n}\n"}},
+         R"json({
+  "Records": [
+    {
+      "Name": "record:main.C",
+      "Fields": [
+        {
+          "Name": "n",
+          "Type": "int"
+        }
+      ]
+    }
+  ],
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "record:main.C.get",
+      "Params": 1,
+      "Return": "int",
+      "Slots": [
+        {
+          "Type": "record:main.C",
+          "Name": "self"
+        },
+        {
+          "Type": "record:main.C"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "copy",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Line": 4
+            },
+            {
+              "Op": "field",
+              "Dest": 3,
+              "Args": [
+                2
+              ],
+              "Text": "n",
+              "Line": 4
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              3
+            ],
+            "Line": 4
+          }
+        }
+      ]
+    },
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": [
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "record:main.C"
+        },
+        {
+          "Type": "record:main.C",
+          "Name": "c"
+        },
+        {
+          "Type": "int"
+        },
+        {
+          "Type": "int"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 1,
+              "Text": "1",
+              "Line": 8
+            },
+            {
+              "Op": "record",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Line": 8
+            },
+            {
+              "Op": "copy",
+              "Dest": 3,
+              "Args": [
+                2
+              ],
+              "Line": 8
+            },
+            {
+              "Op": "const",
+              "Dest": 4,
+              "Text": "2",
+              "Line": 9
+            },
+            {
+              "Op": "setfield",
+              "Args": [
+                3,
+                4
+              ],
+              "Text": "n",
+              "Line": 9
+            },
+            {
+              "Op": "call",
+              "Dest": 5,
+              "Args": [
+                3
+              ],
+              "Text": "record:main.C.get",
+              "Line": 10
+            },
+            {
+              "Op": "print",
+              "Args": [
+                5
+              ],
+              "Line": 10
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Line": 7
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"an enum value in a map literal, a map element assigned under a global const",
+         {{"main.vel", "enum E {\n  A, B\n}\nconst K = \"k\"\nfn main() {\n  let m = {\"a\": E.B}\n  m[K] = 2.5\n}\n"}},
+         R"json({
+  "Enums": [
+    {
+      "Name": "enum:main.E",
+      "Members": [
+        "A",
+        "B"
+      ]
+    }
+  ],
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": [
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "enum:main.E"
+        },
+        {
+          "Type": "map"
+        },
+        {
+          "Type": "map",
+          "Name": "m"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "float"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 1,
+              "Text": "\"a\"",
+              "Line": 6
+            },
+            {
+              "Op": "enum",
+              "Dest": 2,
+              "Text": "1",
+              "Line": 6
+            },
+            {
+              "Op": "map",
+              "Dest": 3,
+              "Args": [
+                1,
+                2
+              ],
+              "Line": 6
+            },
+            {
+              "Op": "copy",
+              "Dest": 4,
+              "Args": [
+                3
+              ],
+              "Line": 6
+            },
+            {
+              "Op": "const",
+              "Dest": 5,
+              "Text": "\"k\"",
+              "Line": 4
+            },
+            {
+              "Op": "const",
+              "Dest": 6,
+              "Text": "2.5",
+              "Line": 7
+            },
+            {
+              "Op": "setindex",
+              "Args": [
+                4,
+                5,
+                6
+              ],
+              "Line": 7
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Line": 5
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+        {"a public function of another module, building a string by interpolation",
+         {{"main.vel", "import app.util\nfn main() {\n  print(util.ola(\"ana\"))\n}\n"},
+          {"src/util/u.vel", "module util\npub fn ola(nome: string) -> string {\n  return f\"Olá {nome}!\"\n}\n"}},
+         R"json({
+  "Version": 2,
+  "Functions": [
+    {
+      "Name": "main.main",
+      "Params": 0,
+      "Return": "void",
+      "Slots": [
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 1,
+              "Text": "\"ana\"",
+              "Line": 3
+            },
+            {
+              "Op": "call",
+              "Dest": 2,
+              "Args": [
+                1
+              ],
+              "Text": "util.ola",
+              "Line": 3
+            },
+            {
+              "Op": "print",
+              "Args": [
+                2
+              ],
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Line": 2
+          }
+        }
+      ]
+    },
+    {
+      "Name": "util.ola",
+      "Params": 1,
+      "Return": "string",
+      "Slots": [
+        {
+          "Type": "string",
+          "Name": "nome"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        },
+        {
+          "Type": "string"
+        }
+      ],
+      "Blocks": [
+        {
+          "ID": 0,
+          "Code": [
+            {
+              "Op": "const",
+              "Dest": 2,
+              "Text": "\"\"",
+              "Line": 3
+            },
+            {
+              "Op": "const",
+              "Dest": 3,
+              "Text": "\"Olá \"",
+              "Line": 3
+            },
+            {
+              "Op": "concat",
+              "Dest": 4,
+              "Args": [
+                2,
+                3
+              ],
+              "Line": 3
+            },
+            {
+              "Op": "format",
+              "Dest": 5,
+              "Args": [
+                1
+              ],
+              "Line": 3
+            },
+            {
+              "Op": "concat",
+              "Dest": 6,
+              "Args": [
+                4,
+                5
+              ],
+              "Line": 3
+            },
+            {
+              "Op": "const",
+              "Dest": 7,
+              "Text": "\"!\"",
+              "Line": 3
+            },
+            {
+              "Op": "concat",
+              "Dest": 8,
+              "Args": [
+                6,
+                7
+              ],
+              "Line": 3
+            }
+          ],
+          "End": {
+            "Op": "ret",
+            "Args": [
+              8
+            ],
+            "Line": 3
+          }
+        }
+      ]
+    }
+  ]
+})json"},
+    };
+    for (const Shape& shape : cases) {
+        const Lowered lowered = lowerProject(shape.files);
+        EXPECT_EQ(lowered.error, "") << shape.what;
+        EXPECT_EQ(flow::WriteJSON(lowered.module, true), shape.json) << shape.what;
+    }
+}
+
 struct Rejection {
     const char* what;
     Files files;
