@@ -13,9 +13,6 @@ namespace {
 using clitest::velora;
 using clitest::writeTree;
 
-// What the placeholder of the linear lowering answers until the real one is in place.
-constexpr const char* kLinearPlaceholder = "Velora: IR experimental ainda não disponível nesta versão\n";
-
 // Each test gets its own TMPDIR for velora, so a velora-* folder left behind shows.
 class IrCommands : public ::testing::Test {
 protected:
@@ -146,7 +143,6 @@ TEST_F(IrCommands, CfgAndOptimizedPrintTheIndentedModule) {
 // ir without a word prints the linear IR of main.vel.
 TEST_F(IrCommands, IrWithoutAWordPrintsTheLinearForm) {
     auto result = run({"ir"}, basic());
-    if (result.err == kLinearPlaceholder) GTEST_SKIP() << "the linear lowering is not in place yet";
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
