@@ -3,13 +3,17 @@
 // the Go emitter that the lowered programs print what the source means.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "flow/flow.h"
 #include "lower/lower.h"
+#include "lower/prune.h"
+#include "lower/state.h"
 #include "platform/process.h"
+#include "support/error.h"
 #include "support/files.h"
 
 namespace {
@@ -1297,6 +1301,73 @@ TEST(LowerCFG, StatementAndExpressionFormsGiveTheirExactModule) {
         const Lowered lowered = lowerProject(shape.files);
         EXPECT_EQ(lowered.error, "") << shape.what;
         EXPECT_EQ(flow::WriteJSON(lowered.module, true), shape.json) << shape.what;
+    }
+}
+
+// Failures that validation or the lexer stop before the lowering sees them in a
+// project, met here on hand-made nodes: the lowering still reports them, and a node
+// lacking a child it reads is an error, never a crash.
+TEST(LowerCFG, StateReportsWhatNoCheckedSourceReaches) {
+    using compiler::Node;
+    using compiler::NodeKind;
+    compiler::Source src;
+    src.Path = "m.vel";
+    src.Module = "main";
+    const lower::sharedTables tables;
+    const auto failure = [&](const std::function<void(lower::cfgLower&)>& action) -> std::string {
+        lower::cfgLower state(src, tables, {});
+        state.current = state.newBlock();
+        try {
+            action(state);
+        } catch (const support::Error& error) {
+            return std::string(error.text());
+        }
+        return "";
+    };
+    const Node a(NodeKind::Let, "a", 3);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) {
+                  state.declare(a, 1, "int", false);
+                  state.declare(a, 2, "int", false);
+              }),
+              "m.vel:3: E003 IR2: nome duplicado: a");
+    const Node badText(NodeKind::Interpolation, "\"a\\q\"", 4);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) { state.expr(badText); }), "m.vel:4: E003 IR2: interpolação inválida");
+    const Node pair(NodeKind::Pair, "", 5);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) { state.expr(pair); }),
+              "m.vel:5: E003 IR2: expressão ainda não suportada: pair");
+    const Node bareUnary(NodeKind::Unary, "-", 6);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) { state.expr(bareUnary); }), "m.vel:6: E003 IR2: nó malformado: unary");
+    const Node bareCall(NodeKind::Call, "", 7);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) { state.call(bareCall, true); }), "m.vel:7: E003 IR2: nó malformado: call");
+    const Node bareWhile(NodeKind::While, "", 8);
+    EXPECT_EQ(failure([&](lower::cfgLower& state) { state.stmt(bareWhile); }), "m.vel:8: E003 IR2: nó malformado: while");
+}
+
+// Unreached blocks go, the others keep their order under new numbers, and targets
+// follow them.
+TEST(LowerCFG, PruneDropsUnreachedBlocksAndRenumbersTargets) {
+    const auto block = [](std::int64_t id, const char* op, std::vector<std::int64_t> targets) {
+        flow::Block made;
+        made.ID = id;
+        made.End = lower::termOf(op, {}, std::move(targets), static_cast<int>(id));
+        return made;
+    };
+    flow::Function function;
+    function.Blocks.push_back(block(0, "jump", {3}));
+    function.Blocks.push_back(block(1, "jump", {2}));  // reached by no path
+    function.Blocks.push_back(block(2, "ret", {}));
+    function.Blocks.push_back(block(3, "jump", {4}));
+    function.Blocks.push_back(block(4, "jump", {3}));
+    lower::pruneCFG(function);
+    ASSERT_EQ(function.Blocks.size(), 3u);
+    const std::int64_t ids[] = {0, 1, 2};
+    const std::int64_t lines[] = {0, 3, 4};  // the old numbers, kept in the lines
+    const std::int64_t targets[] = {1, 2, 1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(function.Blocks[i].ID, ids[i]);
+        EXPECT_EQ(function.Blocks[i].End.Line, lines[i]);
+        ASSERT_EQ(function.Blocks[i].End.Targets.size(), 1u);
+        EXPECT_EQ(function.Blocks[i].End.Targets[0], targets[i]);
     }
 }
 
