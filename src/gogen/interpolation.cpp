@@ -1,18 +1,10 @@
 // Interpolated strings: every {identifier} in the text becomes a %v of fmt.Sprintf
 // with that name as its argument; any other brace text stays literal.
 #include "gogen/emitter.h"
-#include "support/unicode.h"
+#include "syntax/placeholders.h"
 
 namespace compiler {
 namespace {
-
-// The length of a placeholder "{name}" starting at `at` (which holds "{"), or 0. The
-// name follows the lexer's identifier rule, so any name a program can declare fits.
-std::size_t placeholderAt(std::string_view text, std::size_t at) noexcept {
-    const std::size_t end = at + 1 + support::identifierLength(text.substr(at + 1));
-    if (end == at + 1 || end >= text.size() || text[end] != '}') return 0;
-    return end + 1 - at;
-}
 
 struct Placeholder {
     std::size_t at;

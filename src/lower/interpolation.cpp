@@ -4,12 +4,10 @@
 #include "lower/state.h"
 
 #include "flow/flow.h"
+#include "syntax/placeholders.h"
 
 namespace lower {
 namespace {
-
-bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
 
 struct placeholder {
     std::size_t begin = 0;  // the "{"
@@ -17,21 +15,15 @@ struct placeholder {
     std::string name;
 };
 
-// The placeholders of `text`, leftmost first and without overlap.
+// The placeholders of `text`, leftmost first and without overlap; names follow the
+// lexer's identifier rule, as in the Go translation.
 std::vector<placeholder> placeholders(const std::string& text) {
     std::vector<placeholder> found;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == '{' && at + 1 < text.size() && nameStart(text[at + 1])) {
-            std::size_t stop = at + 2;
-            while (stop < text.size() && nameChar(text[stop])) ++stop;
-            if (stop < text.size() && text[stop] == '}') {
-                found.push_back(placeholder{at, stop + 1, text.substr(at + 1, stop - at - 1)});
-                at = stop + 1;
-                continue;
-            }
-        }
-        ++at;
+    for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        const std::size_t length = compiler::placeholderAt(text, at);
+        if (length == 0) continue;
+        found.push_back(placeholder{at, at + length, text.substr(at + 1, length - 2)});
+        at += length - 1;
     }
     return found;
 }
