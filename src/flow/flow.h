@@ -47,4 +47,11 @@ std::pair<std::string, Error> EmitGo(const Module& module);
 // The Go type of a built-in flow type.
 std::string goType(std::string_view type);
 
+// Native back ends for the integer-and-boolean core of the module. LLVM IR text
+// (emit_llvm*.cpp): `runtimeCalls` selects the variant that prints through functions
+// the host supplies (for WebAssembly), false the printf variant with a C main.
+std::pair<std::string, Error> EmitLLVM(bool runtimeCalls, const Module& module);
+// AMD64 assembly text in the GNU assembler's syntax (emit_amd64*.cpp).
+std::pair<std::string, Error> EmitAMD64(const Module& module);
+
 }  // namespace flow
