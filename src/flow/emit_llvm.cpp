@@ -1,4 +1,4 @@
-// Placeholders of the native back ends until their emitters land.
+// Placeholder until the LLVM emitter lands.
 #include "flow/flow.h"
 
 namespace flow {
@@ -7,11 +7,6 @@ std::pair<std::string, Error> EmitLLVM(bool runtimeCalls, const Module& module) 
     static_cast<void>(runtimeCalls);
     static_cast<void>(module);
     return {std::string(), "llvm: ainda não disponível nesta versão"};
-}
-
-std::pair<std::string, Error> EmitAMD64(const Module& module) {
-    static_cast<void>(module);
-    return {std::string(), "native: ainda não disponível nesta versão"};
 }
 
 }  // namespace flow
