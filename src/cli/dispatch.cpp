@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/backend_command.h"
 #include "cli/build_commands.h"
 #include "cli/commands.h"
 #include "cli/diagnose_command.h"
@@ -80,6 +81,7 @@ const std::map<std::string_view, Command>& commandTable() {
         {"lint", withArgs(lintCommand)},
         {"diagnose", diagnoseCommand},
         {"ir", withArgs(irCommand)},
+        {"backend", withArgs(backendCommand)},
         {"projects", withArgs(projectsCommand)},
     };
     return table;

@@ -1,0 +1,86 @@
+#include "cli/backend_command.h"
+
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "cli/project_context.h"
+#include "flow/flow.h"
+#include "lower/lower.h"
+#include "platform/host.h"
+#include "platform/process.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace cli {
+namespace {
+
+enum class Backend { Llvm, Native, Wasm };
+
+Backend backendNamed(const std::string& name) {
+    if (name == "llvm") return Backend::Llvm;
+    if (name == "native") return Backend::Native;
+    if (name == "wasm") return Backend::Wasm;
+    throw support::Error("backend desconhecido: " + name);
+}
+
+// The text clang gets and the suffix its source file needs for clang to read it as
+// that language.
+struct Emitted {
+    std::string text;
+    std::string_view suffix;
+};
+
+Emitted emit(Backend backend, const flow::Module& module) {
+    auto [text, error] = backend == Backend::Native ? flow::EmitAMD64(module)
+                                                    : flow::EmitLLVM(backend == Backend::Wasm, module);
+    if (!error.empty()) throw support::Error(error);
+    return {std::move(text), backend == Backend::Native ? ".s" : ".ll"};
+}
+
+std::vector<std::string> clangArguments(Backend backend, const std::string& source, const std::string& output) {
+    if (backend == Backend::Wasm) {
+        // A module without an entry point: the host calls vr_main and supplies the
+        // printing functions, which stay undefined imports.
+        return {"--target=wasm32",     "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main",
+                "-Wl,--allow-undefined", source,    "-o",            output};
+    }
+    return {"-O0", source, "-o", output};
+}
+
+}  // namespace
+
+void backendCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) throw support::Error("uso: velora backend llvm|native|wasm");
+    const std::string& name = args[1];
+    const Backend backend = backendNamed(name);
+    const std::string projectRoot = root();
+    if (target(projectRoot) != "basic") throw support::Error("backend experimental: somente basic");
+    if (backend == Backend::Native && (platform::hostOS() != "linux" || platform::hostArch() != "amd64")) {
+        throw support::Error("native experimental: somente Linux amd64");
+    }
+
+    auto [module, lowerError] = lower::LowerCFG(projectRoot);
+    if (!lowerError.empty()) throw support::Error(lowerError);
+    const Emitted emitted = emit(backend, module);
+
+    const auto clang = platform::lookPath("clang");
+    if (!clang) throw support::Error("clang opcional necessário para este backend");
+
+    // The source lives only as long as this command; the folder goes on every way out.
+    const support::TempDir work("velora-backend-");
+    const std::string source = support::joinPath(work.path(), "program" + std::string(emitted.suffix));
+    support::writeFile(source, emitted.text, 0600);
+
+    const std::string outputDir = support::joinPath(projectRoot, "build/" + name);
+    support::makeDirs(outputDir, 0755);
+    const std::string output = support::joinPath(outputDir, backend == Backend::Wasm ? "app.wasm" : "app.exe");
+
+    platform::ProcessSpec spec;
+    spec.program = *clang;
+    spec.args = clangArguments(backend, source, output);
+    platform::runChecked(spec);
+    std::cout << output << "\n";
+}
+
+}  // namespace cli
