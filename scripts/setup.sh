@@ -20,6 +20,10 @@ command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # clang builds the fuzz targets (scripts/fuzz.sh).
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
+# `velora backend` hands LLVM IR with opaque pointers to clang, which needs clang 15
+# or newer (Debian 12's clang is 14), and links WebAssembly with wasm-ld (lld).
+[ -x /usr/lib/llvm-19/bin/clang ] || need+=(clang-19)
+[ -x /usr/lib/llvm-19/bin/wasm-ld ] || need+=(lld-19)
 
 updated=
 install_packages() {

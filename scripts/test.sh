@@ -20,7 +20,8 @@ for preset in dev asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  # clang 19 (and its wasm-ld) first on PATH for the tests of `velora backend`.
+  PATH="/usr/lib/llvm-19/bin:$PATH" ctest --preset "$preset" -j "$jobs"
 done
 
 echo "== fuzz (libFuzzer, alguns segundos por alvo) =="
