@@ -3,8 +3,10 @@
 // variant runs as WebAssembly under Node.js, printing what the flow says.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/flow.h"
@@ -356,7 +358,7 @@ std::optional<std::string> findClang() {
     const std::size_t at = version.out.find("clang version ");
     if (version.exitStatus != 0 || at == std::string::npos) return std::nullopt;
     const std::string number = version.out.substr(at + 14);
-    const int major = std::atoi(number.c_str());
+    const long major = std::strtol(number.c_str(), nullptr, 10);
     return major >= 15 ? clang : std::nullopt;
 }
 
@@ -372,6 +374,7 @@ TEST(FlowEmitLLVM, PrintfVariantCompilesAndRunsBeforeAndAfterOptimizing) {
     const flow::Module module = programModule();
     const auto [optimized, optimizeError] = flow::Optimize(module);
     ASSERT_EQ(optimizeError, "");
+    ASSERT_NE(optimized, module) << "the optimizer should have folded something";
     const std::pair<const char*, const flow::Module*> variants[] = {{"as built", &module}, {"optimized", &optimized}};
     for (const auto& [name, variant] : variants) {
         const auto [text, error] = flow::EmitLLVM(false, *variant);
