@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_run.h"
 #include "flow/flow.h"
 #include "flow_builders.h"
 #include "platform/process.h"
@@ -246,14 +247,7 @@ std::optional<std::string> compilerDriver() {
 }
 
 platform::ProcessResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    platform::ProcessSpec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.workDir = dir;
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    return platform::runProcess(spec);
+    return testing_support::runCaptured(program, args, dir);
 }
 
 // fact(n) recursive; digits(a..f) = the six parameters as decimal digits, in order;

@@ -4,6 +4,7 @@
 // the optimizer.
 #include <gtest/gtest.h>
 
+#include "captured_run.h"
 #include "flow/emit_go.h"
 #include "flow/flow.h"
 #include "flow_builders.h"
@@ -345,15 +346,7 @@ constexpr const char* kEveryOperationOutput =
     "maior\n";
 
 platform::ProcessResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    platform::ProcessSpec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.workDir = dir;
-    spec.extraEnv = {"GOWORK=off", "GOTOOLCHAIN=local", "GOFLAGS=-mod=mod"};
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    return platform::runProcess(spec);
+    return testing_support::runCaptured(program, args, dir, testing_support::kGoTestEnv);
 }
 
 TEST(FlowEmitGo, EveryOperationBuildsAndRunsBeforeAndAfterOptimizing) {

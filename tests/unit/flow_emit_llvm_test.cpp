@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "captured_run.h"
 #include "flow/flow.h"
 #include "flow_builders.h"
 #include "platform/process.h"
@@ -338,14 +339,7 @@ constexpr const char* kProgramOutput =
     "5050 101\n";
 
 platform::ProcessResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    platform::ProcessSpec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.workDir = dir;
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    return platform::runProcess(spec);
+    return testing_support::runCaptured(program, args, dir);
 }
 
 // Opaque pointers in textual IR need clang 15 or later: LLVM 19's clang when installed,

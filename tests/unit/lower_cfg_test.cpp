@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "captured_run.h"
 #include "flow/flow.h"
 #include "lower/lower.h"
 #include "lower/prune.h"
@@ -1678,15 +1679,7 @@ std::size_t instructionCount(const flow::Module& module) {
 }
 
 platform::ProcessResult runIn(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    platform::ProcessSpec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.workDir = dir;
-    spec.extraEnv = {"GOWORK=off", "GOTOOLCHAIN=local", "GOFLAGS=-mod=mod"};
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    return platform::runProcess(spec);
+    return testing_support::runCaptured(program, args, dir, testing_support::kGoTestEnv);
 }
 
 // The Go text of the lowered module, as built and after Optimize, is built in one go

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "captured_run.h"
 #include "platform/process.h"
 #include "support/files.h"
 #include "syntax/source.h"
@@ -69,15 +70,7 @@ TEST(TranslateProjects, FormattedTextMatchesGoldenFiles) {
 }
 
 platform::ProcessResult runGo(const std::string& dir, const std::vector<std::string>& args) {
-    platform::ProcessSpec spec;
-    spec.program = "go";
-    spec.args = args;
-    spec.workDir = dir;
-    spec.extraEnv = {"GOWORK=off", "GOTOOLCHAIN=local", "GOFLAGS=-mod=mod"};
-    spec.stdinMode = platform::Stream::Null;
-    spec.stdoutMode = platform::Stream::Capture;
-    spec.stderrMode = platform::Stream::Capture;
-    return platform::runProcess(spec);
+    return testing_support::runCaptured("go", args, dir, testing_support::kGoTestEnv);
 }
 
 TEST(TranslateProjects, GeneratedModuleBuildsVetsAndRuns) {
