@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/command_help.h"
 #include "cli/project_context.h"
 #include "flow/flow.h"
 #include "lower/lower.h"
@@ -51,7 +52,7 @@ std::vector<std::string> clangArguments(Backend backend, const std::string& sour
 }  // namespace
 
 void backendCommand(const std::vector<std::string>& args) {
-    if (args.size() != 2) throw support::Error("uso: velora backend llvm|native|wasm");
+    if (args.size() != 2) throw support::Error(usage("backend"));
     const std::string& name = args[1];
     const Backend backend = backendNamed(name);
     const std::string projectRoot = root();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "cli/command_help.h"
 #include "cli/frontend_assets.h"
 #include "cli/ir_project.h"
 #include "cli/project_context.h"
@@ -27,7 +28,7 @@ BuildMode checkBuildWords(const std::vector<std::string>& args, const std::strin
     const std::size_t words = args.size() - 1;
     const bool valid = words == 0 || (words == 1 && args[1] == "--ir") ||
                        (words == 2 && args[1] == "--ir" && args[2] == "--optimize");
-    if (!valid) throw Error("uso: velora " + args[0] + " [--ir [--optimize]]");
+    if (!valid) throw Error(usage(args[0]));
     if (words == 0) return {};
     if (target != "basic") throw Error("IR2 experimental: somente alvo basic; use o comando sem --ir");
     return {true, words == 2};
@@ -147,7 +148,7 @@ void buildCommand(const std::vector<std::string>& args) {
 
 void testCommand(const std::vector<std::string>& args) {
     const std::string projectRoot = root();
-    if (args.size() > 1) throw Error("uso: velora test");
+    if (args.size() > 1) throw Error(usage("test"));
     runTests(projectRoot);
 }
 

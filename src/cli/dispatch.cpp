@@ -8,6 +8,7 @@
 
 #include "cli/backend_command.h"
 #include "cli/build_commands.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/diagnose_command.h"
 #include "cli/failure.h"
@@ -50,7 +51,7 @@ Command withArgs(void (*action)(const Args&)) {
 // velora new NOME [template]: the template word loses one leading "--".
 void newCommand(const Args& args) {
     if (args.size() != 2 && args.size() != 3) {
-        throw support::Error("uso: velora new NOME [--basic|--backend|--api|--frontend|--fullstack]");
+        throw support::Error(usage("new"));
     }
     std::string templateName = "basic";
     if (args.size() == 3) {
@@ -98,6 +99,11 @@ int dispatch(const Args& args) {
     const auto command = table.find(args[0]);
     try {
         if (command == table.end()) throw support::Error("comando desconhecido: " + args[0]);
+        // Before the command runs, so a help request touches no file and needs no project.
+        if (asksForHelp(args)) {
+            std::cout << helpText(args[0]);
+            return 0;
+        }
         return command->second(args);
     } catch (const support::Error& e) {
         return fail(e.text());

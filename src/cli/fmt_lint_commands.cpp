@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/command_help.h"
 #include "cli/format_project.h"
 #include "cli/project_context.h"
 #include "support/error.h"
@@ -13,14 +14,14 @@ namespace cli {
 void fmtCommand(const std::vector<std::string>& args) {
     const std::string projectRoot = root();
     if (args.size() > 2 || (args.size() == 2 && args[1] != "--check")) {
-        throw support::Error("uso: velora fmt [--check]");
+        throw support::Error(usage("fmt"));
     }
     formatProject(projectRoot, args.size() == 2, std::cout);
 }
 
 // The words are checked before the project is looked for.
 void lintCommand(const std::vector<std::string>& args) {
-    if (args.size() > 1) throw support::Error("uso: velora lint");
+    if (args.size() > 1) throw support::Error(usage("lint"));
     const std::string json = compiler::warningsJson(compiler::Lint(root()));
     std::cout << json << "\n";
 }

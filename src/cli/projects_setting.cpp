@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "cli/command_help.h"
 #include "platform/host.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -62,7 +63,7 @@ void projectsCommand(const std::vector<std::string>& args) {
         ::chmod(file.c_str(), 0600);  // also when the file existed with other bits
         std::cout << "Projetos: " << folder << "\n";
     } else {
-        throw support::Error("uso: velora projects [--set CAMINHO|--clear]");
+        throw support::Error(usage("projects"));
     }
 }
 

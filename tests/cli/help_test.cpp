@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "cli_harness.h"
+#include "support/files.h"
+
+namespace {
+
+using clitest::velora;
+using clitest::writeTree;
+
+struct HelpCase {
+    const char* word;
+    std::vector<std::string> before;  // words that come before --help in a third call
+    const char* text;
+};
+
+const std::vector<HelpCase> kCases = {
+    {"new", {"meu"},
+     "uso: velora new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
+     "Cria o projeto NOME a partir de um modelo (--basic por padrão).\n"
+     "exemplo: velora new loja --api\n"},
+    {"run", {"--ir"},
+     "uso: velora run [--ir [--optimize]]\n"
+     "Compila o projeto e executa o programa na raiz do projeto.\n"
+     "exemplo: velora run\n"},
+    {"build", {"--ir", "--optimize"},
+     "uso: velora build [--ir [--optimize]]\n"
+     "Compila o projeto para um executável na pasta build.\n"
+     "exemplo: velora build --ir\n"},
+    {"check", {"x"},
+     "uso: velora check [--ir [--optimize]]\n"
+     "Verifica e compila cada pacote, sem ligar o executável nem gravar nada em build.\n"
+     "exemplo: velora check\n"},
+    {"version", {"x"},
+     "uso: velora version\nMostra a versão do Velora.\nexemplo: velora version\n"},
+    {"--version", {"x"},
+     "uso: velora version\nMostra a versão do Velora.\nexemplo: velora version\n"},
+    {"doctor", {"x"},
+     "uso: velora doctor\n"
+     "Mostra o executável, a plataforma, o PATH e a versão do Go.\n"
+     "exemplo: velora doctor\n"},
+    {"clean", {"x"},
+     "uso: velora clean\nRemove a pasta build do projeto.\nexemplo: velora clean\n"},
+    {"info", {"x"},
+     "uso: velora info\nMostra a raiz do projeto, o alvo e a entrada.\nexemplo: velora info\n"},
+    {"ir", {"--cfg"},
+     "uso: velora ir [--cfg|--optimized]\n"
+     "Mostra a IR linear de main.vel em JSON; --cfg mostra o módulo IR2 do projeto e --optimized o mesmo "
+     "módulo otimizado.\n"
+     "exemplo: velora ir --cfg\n"},
+    {"diagnose", {"--ir"},
+     "uso: velora diagnose [--ir]\n"
+     "Mostra o primeiro erro do projeto em JSON (ou []), para editores.\n"
+     "exemplo: velora diagnose --ir\n"},
+    {"lint", {"x"},
+     "uso: velora lint\nMostra os avisos de estilo do projeto em JSON.\nexemplo: velora lint\n"},
+    {"backend", {"native"},
+     "uso: velora backend llvm|native|wasm\n"
+     "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.\n"
+     "exemplo: velora backend native\n"},
+    {"ast", {"x"},
+     "uso: velora ast\nMostra a árvore sintática de main.vel em JSON.\nexemplo: velora ast\n"},
+    {"tokens", {"x"},
+     "uso: velora tokens\nLista os tokens de main.vel em JSON.\nexemplo: velora tokens\n"},
+    {"fmt", {"x"},
+     "uso: velora fmt [--check]\n"
+     "Formata os arquivos .vel do projeto; com --check só verifica.\n"
+     "exemplo: velora fmt --check\n"},
+    {"test", {"x"},
+     "uso: velora test\nCompila e executa cada tests/**/*_test.vel do projeto.\nexemplo: velora test\n"},
+    {"projects", {"--set", "x"},
+     "uso: velora projects [--set CAMINHO|--clear]\n"
+     "Mostra, define ou limpa a pasta padrão dos projetos novos.\n"
+     "exemplo: velora projects --set ~/projetos\n"},
+};
+
+// Every path below `dir` with the content of each file.
+std::vector<std::pair<std::string, std::string>> snapshot(const std::string& dir) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& entry : support::walkSorted(dir)) {
+        const bool file = entry.kind == support::WalkEntry::Kind::File;
+        entries.emplace_back(entry.path, file ? support::readFile(entry.path) : "");
+    }
+    return entries;
+}
+
+// A project with a build folder and a badly formatted main.vel, run with its own
+// HOME and configuration folder: any command that did its work would leave a trace.
+TEST(CommandHelp, PrintsTheCommandsTextAndTouchesNothing) {
+    support::TempDir temp("velora-help-");
+    const std::string project = temp.path() + "/p";
+    writeTree(temp.path(), {{"p/velora.toml", "[build]\ntarget = \"basic\"\n"},
+                            {"p/main.vel", "fn main() {\nprint(1)\n}\n"},
+                            {"p/build/p.exe", "old"}});
+    const std::vector<std::string> env = {"HOME=" + temp.path() + "/home",
+                                          "XDG_CONFIG_HOME=" + temp.path() + "/config"};
+    const auto before = snapshot(temp.path());
+
+    for (const HelpCase& row : kCases) {
+        std::vector<std::string> afterWords = {row.word};
+        afterWords.insert(afterWords.end(), row.before.begin(), row.before.end());
+        afterWords.push_back("--help");
+        const std::vector<std::vector<std::string>> forms = {{row.word, "--help"}, {row.word, "-h"}, afterWords};
+        for (const auto& args : forms) {
+            const auto result = velora(args, project, env, 30);
+            EXPECT_EQ(result.status, 0) << args.back() << " " << row.word;
+            EXPECT_EQ(result.out, row.text) << row.word;
+            EXPECT_EQ(result.err, "") << row.word;
+        }
+    }
+    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(velora({"fmt", "--check"}, project, env).err, "Velora: 1 arquivo(s) precisam de formatação\n");
+}
+
+TEST(CommandHelp, UnknownCommandStaysAnError) {
+    support::TempDir temp("velora-help-");
+    const auto result = velora({"ajuda", "--help"}, temp.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Velora: comando desconhecido: ajuda\n");
+}
+
+}  // namespace
