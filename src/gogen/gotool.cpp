@@ -14,6 +14,7 @@
 #include "gogen/go_output_paths.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "platform/status_line.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -174,16 +175,23 @@ platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string
     return spec;
 }
 
-// Runs go; with source paths, its standard error is held and passed on with them
-// restored once it ends.
-void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePaths) {
-    if (sourcePaths.empty()) {
+// Runs go under a status line naming `activity` (a first build can take half a
+// minute while Go fills its cache). With source paths, or a status line to keep go's
+// messages from, its standard error is held and passed on once the line is erased,
+// the paths restored.
+void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePaths, std::string activity) {
+    if (sourcePaths.empty() && !platform::stderrIsTerminal()) {
         platform::runChecked(spec);
         return;
     }
     spec.stderrMode = platform::Stream::Capture;
-    const platform::ProcessResult result = platform::runProcess(spec);
-    std::cerr << restoreSourcePaths(result.err, spec.workDir, sourcePaths) << std::flush;
+    platform::ProcessResult result;
+    {
+        const platform::StatusLine status(std::move(activity));
+        result = platform::runProcess(spec);
+    }
+    std::cerr << (sourcePaths.empty() ? result.err : restoreSourcePaths(result.err, spec.workDir, sourcePaths))
+              << std::flush;
     if (result.exitStatus != 0) throw support::Error(platform::describeExit(result));
 }
 
@@ -191,7 +199,7 @@ void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePat
 
 void goBuild(const std::string& workDir, const std::vector<std::string>& args, const std::vector<std::string>& env,
              const std::vector<std::string>& sourcePaths) {
-    runGo(goSpec(workDir, args, env), sourcePaths);
+    runGo(goSpec(workDir, args, env), sourcePaths, "compilando com o Go…");
 }
 
 void goCheck(const std::string& workDir, const std::vector<std::string>& env,
@@ -200,7 +208,7 @@ void goCheck(const std::string& workDir, const std::vector<std::string>& env,
     // compile produces; it prints the package path on success, which is not wanted.
     platform::ProcessSpec spec = goSpec(workDir, {"list", "-mod=mod", "-trimpath", "-export", "."}, env);
     spec.stdoutMode = platform::Stream::Null;
-    runGo(std::move(spec), sourcePaths);
+    runGo(std::move(spec), sourcePaths, "verificando com o Go…");
 }
 
 std::string formatGo(std::string_view source, std::string_view sourceName) {
