@@ -8,14 +8,10 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v git >/dev/null 2>&1 || need+=(git)
-command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/mimalloc.h ] || need+=(libmimalloc-dev)
-# cpp-httplib (the static file server of front ends) and what its build flags ask for.
-[ -f /usr/include/httplib.h ] || need+=(libcpp-httplib-dev)
-[ -f /usr/include/openssl/ssl.h ] || need+=(libssl-dev)
-[ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
-[ -f /usr/include/brotli/decode.h ] || need+=(libbrotli-dev)
+# libcrypto.a (SHA-256 of the formatter cache, linked statically). cpp-httplib and
+# mimalloc are built from third_party/.
+[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
 # nlohmann-json reads the JSON form of flow modules.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # clang builds the fuzz targets (scripts/fuzz.sh).
