@@ -6,22 +6,55 @@
 # throw-away PostgreSQL server, with the end-to-end database check of velora; and
 # the browser tests in headless Chromium (the web package, and the frontend and
 # fullstack templates built and served by velora).
+# With --quick: only the dev build and its unit and command-line tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=
+case "${1-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "uso: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then echo "uso: scripts/test.sh [--quick]" >&2; exit 2; fi
 
 bash scripts/setup.sh
 command -v go >/dev/null 2>&1 || export PATH="$PATH:/usr/local/go/bin"
 jobs=$(nproc)
 
+# The program must run on a machine without the libraries it is built with: only the
+# C library and the system's own may be loaded.
+check_portable() {
+  command -v ldd >/dev/null 2>&1 || return 0
+  local found
+  found=$(ldd "$1" | grep -E 'lib(cpp-httplib|mimalloc|ssl|crypto|z|brotli[a-z]*|stdc\+\+)\.so' || true)
+  if [ -n "$found" ]; then
+    echo "$1 carrega bibliotecas que deveriam estar embutidas:" >&2
+    echo "$found" >&2
+    return 1
+  fi
+}
+
+run_preset() {
+  echo "== $1 =="
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  if [ "$1" != asan ]; then check_portable "build/$1/velora"; fi
+  # clang 19 (and its wasm-ld) first on PATH for the tests of `velora backend`.
+  PATH="/usr/lib/llvm-19/bin:$PATH" ctest --preset "$1" -j "$jobs"
+}
+
+if [ -n "$quick" ]; then
+  run_preset dev
+  echo "Testes rápidos passaram."
+  exit 0
+fi
+
 echo "== tabelas Unicode =="
 GOWORK=off GOTOOLCHAIN=local go run tools/unicodegen/main.go -check
 
 for preset in dev asan; do
-  echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  # clang 19 (and its wasm-ld) first on PATH for the tests of `velora backend`.
-  PATH="/usr/lib/llvm-19/bin:$PATH" ctest --preset "$preset" -j "$jobs"
+  run_preset "$preset"
 done
 
 echo "== fuzz (libFuzzer, alguns segundos por alvo) =="
