@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "timing.h"
 #include "gogen/gotool.h"
 #include "gogen/project_generation.h"
 #include "gogen/stdlib_texts.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-double secondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::secondsOf;
 
 // One velora check and one build of the project at `root`, split into their parts.
 void measure(const std::string& root, const char* label, int modules) {

@@ -13,22 +13,11 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "timing.h"
 
 namespace {
 
-// The best time of `rounds` runs; results are dropped outside the timed part.
-template <typename Work>
-double bestSeconds(int rounds, Work work) {
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() < best) best = elapsed.count();
-        static_cast<void>(result);
-    }
-    return best;
-}
+using bench::bestSeconds;
 
 // Writes one function block by block; every new value takes a fresh slot.
 class FunctionWriter {

@@ -13,6 +13,7 @@
 
 #include "corpus.h"
 #include "pipeline.h"
+#include "timing.h"
 #include "gogen/gotool.h"
 #include "support/files.h"
 #include "syntax/parser.h"
@@ -20,6 +21,8 @@
 
 // Live heap bytes, counted by replacing the global allocation functions.
 namespace {
+
+using bench::secondsOf;
 std::size_t liveBytes = 0;
 }  // namespace
 
@@ -52,12 +55,6 @@ double bestSeconds(int rounds, Work work) {
         if (elapsed.count() < best) best = elapsed.count();
     }
     return best;
-}
-
-double secondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace

@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "corpus.h"
+#include "timing.h"
 #include "pipeline.h"
 #include "project_corpus.h"
 #include "support/files.h"
 
 namespace {
 
-// The best time of `rounds` runs; results are dropped outside the timed part.
-template <typename Work>
-double bestSeconds(int rounds, Work work) {
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() < best) best = elapsed.count();
-        static_cast<void>(result);
-    }
-    return best;
-}
+using bench::bestSeconds;
 
 // `count` locals declared and read in one function: every declaration and every use
 // is a scope lookup.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "timing.h"
 #include "flow/module.h"
 #include "lower/lower.h"
 #include "project_corpus.h"
@@ -15,17 +16,7 @@
 
 namespace {
 
-template <typename Work>
-double bestSeconds(int rounds, Work work) {
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() < best) best = elapsed.count();
-    }
-    return best;
-}
+using bench::bestSeconds;
 
 std::size_t instructionsOf(const flow::Module& module) {
     std::size_t count = 0;
