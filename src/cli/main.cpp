@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "cli/dispatch.h"
+#include "platform/arguments.h"
 #include "platform/interrupt.h"
 #include "platform/large_stack.h"
 
 int main(int argc, char** argv) {
     platform::installInterruptHandlers();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::commandLineArguments(argc, argv);
     return platform::runWithLargeStack([&args] { return cli::dispatch(args); });
 }
