@@ -20,6 +20,12 @@ command -v clang++ >/dev/null 2>&1 || need+=(clang)
 # or newer (Debian 12's clang is 14), and links WebAssembly with wasm-ld (lld).
 [ -x /usr/lib/llvm-19/bin/clang ] || need+=(clang-19)
 [ -x /usr/lib/llvm-19/bin/wasm-ld ] || need+=(lld-19)
+# The Windows build: mingw-w64 cross-builds velora.exe, wine runs it for the
+# comparison with the Linux build (scripts/test_windows.sh, in Python), zip packs it.
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64-posix)
+command -v wine >/dev/null 2>&1 || need+=(wine64 wine)
+command -v python3 >/dev/null 2>&1 || need+=(python3)
+command -v zip >/dev/null 2>&1 || need+=(zip)
 
 updated=
 install_packages() {

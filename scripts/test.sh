@@ -5,7 +5,8 @@
 # (scripts/fuzz.sh); the Go tests of the library packages next to a
 # throw-away PostgreSQL server, with the end-to-end database check of velora; and
 # the browser tests in headless Chromium (the web package, and the frontend and
-# fullstack templates built and served by velora).
+# fullstack templates built and served by velora); and velora.exe, cross-built with
+# mingw-w64 and compared under wine with the Linux build (scripts/test_windows.sh).
 # With --quick: only the dev build and its unit and command-line tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,6 +57,8 @@ GOWORK=off GOTOOLCHAIN=local go run tools/unicodegen/main.go -check
 for preset in dev asan; do
   run_preset "$preset"
 done
+
+bash scripts/test_windows.sh
 
 echo "== fuzz (libFuzzer, alguns segundos por alvo) =="
 bash scripts/fuzz.sh
