@@ -73,7 +73,7 @@ void backendCommand(const std::vector<std::string>& args) {
     const std::string source = support::joinPath(work.path(), "program" + std::string(emitted.suffix));
     support::writeFile(source, emitted.text, 0600);
 
-    const std::string outputDir = support::joinPath(projectRoot, "build/" + name);
+    const std::string outputDir = support::joinPath(support::joinPath(projectRoot, "build"), name);
     support::makeDirs(outputDir, 0755);
     const std::string output = support::joinPath(outputDir, backend == Backend::Wasm ? "app.wasm" : "app.exe");
 
