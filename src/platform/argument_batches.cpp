@@ -2,8 +2,17 @@
 #include <algorithm>
 
 #include "platform/process.h"
+#include "platform/windows_command_line.h"
 
 namespace platform {
+
+std::size_t argumentCost(std::string_view argument) {
+#ifdef _WIN32
+    return 1 + utf16Length(quoteWindowsArgument(argument));
+#else
+    return argument.size() + 1 + sizeof(char*);
+#endif
+}
 
 std::vector<std::span<const std::string>> argumentBatches(std::span<const std::string> args, std::size_t roomBytes,
                                                           std::size_t maxCount) {
