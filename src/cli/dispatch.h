@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "support/version.h"
+
 namespace cli {
 
-// The version is a build setting (VELORA_VERSION in CMake), so that tests can build an
+// The version is a build setting (support/version.h), so that tests can build an
 // older and a newer release of the same sources.
-#ifndef VELORA_VERSION
-#define VELORA_VERSION "6.5.0-alpha"
-#endif
-inline constexpr const char* kVersion = VELORA_VERSION;
-inline constexpr const char* kVersionLine = "Velora " VELORA_VERSION;
+using support::kVersion;
+using support::kVersionLine;
 
 // Runs the command named by args[0] (args excludes the program name) and returns
 // the exit status. Errors are printed as "Velora: <text>" on standard error.

@@ -1,0 +1,7 @@
+#include "setup/fault_point.h"
+
+namespace setup {
+
+void faultPoint(const char*) {}
+
+}  // namespace setup

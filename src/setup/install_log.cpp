@@ -1,0 +1,16 @@
+#include "setup/install_log.h"
+
+#include "setup/host.h"
+#include "support/error.h"
+
+namespace setup {
+
+void logInstall(const std::string& text) {
+    try {
+        host::appendToLog(host::logFile(), host::localTimestamp() + " " + text + "\n");
+    } catch (const support::Error&) {
+        // No place for the log (no home folder): the action goes on without it.
+    }
+}
+
+}  // namespace setup

@@ -1,0 +1,105 @@
+// Files of an installation, with Go's error texts ("open path: reason").
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "setup/fault_point.h"
+#include "setup/host.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace setup::host {
+namespace {
+
+// The content of `path`; nothing when it does not exist and `missingIsEmpty`.
+std::optional<std::string> read(const std::string& path, bool missingAllowed) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT && missingAllowed) return std::nullopt;
+        support::throwPathError("open", path, errno);
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int code = errno;
+            ::close(fd);
+            support::throwPathError("read", path, code);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return content;
+}
+
+void writeAll(int fd, const std::string& path, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) support::throwPathError("write", path, errno);
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// A new file "velora-install-<digits>.tmp" in `folder`, created exclusively.
+int createTemporary(const std::string& folder, std::string& path) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0;; ++attempt) {
+        path = support::joinPath(folder, "velora-install-" + std::to_string(random() % 10000000000ULL) + ".tmp");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST || attempt == 10000) {
+            if (fd < 0) support::throwPathError("open", path, errno);
+            return fd;
+        }
+    }
+}
+
+}  // namespace
+
+std::string readFile(const std::string& path) { return *read(path, false); }
+
+std::optional<std::string> readIfPresent(const std::string& path) { return read(path, true); }
+
+void requireFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) support::throwPathError("stat", path, errno);
+}
+
+void makeDirs(const std::string& path) { support::makeDirs(path); }
+
+void removeIfPresent(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) support::throwPathError("remove", path, errno);
+}
+
+void atomicWrite(const std::string& path, const std::string& data, bool executable) {
+    std::string temporary;
+    int fd = createTemporary(support::parentDir(path), temporary);
+    try {
+        // The mode exactly, whatever the umask: programs 0755, other files 0644.
+        if (::fchmod(fd, executable ? 0755 : 0644) != 0) support::throwPathError("chmod", temporary, errno);
+        writeAll(fd, temporary, data);
+        // On the disk before the rename, so a crash leaves the old or the new content.
+        if (::fsync(fd) != 0) support::throwPathError("sync", temporary, errno);
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0) support::throwPathError("close", temporary, errno);
+        faultPoint("before-rename");
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            throw support::Error("rename " + temporary + " " + path + ": " + support::errnoText(errno));
+        }
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace setup::host
