@@ -1,8 +1,5 @@
 #include "cli/format_project.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <ostream>
 #include <vector>
 
@@ -35,9 +32,7 @@ std::vector<std::string> projectSources(const std::string& root) {
 
 // The change `path` needs, if any; throws for a file that is not regular or does not format.
 void collectChange(const std::string& path, std::vector<change>& changes) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) support::throwPathError("lstat", path, errno);
-    if (!S_ISREG(info.st_mode)) throw support::Error("arquivo não regular: " + path);
+    if (support::fileKind(path, support::Links::Keep) != support::WalkEntry::Kind::File) throw support::Error("arquivo não regular: " + path);
     support::FileStamp stamp;
     std::string content = support::readRegularFile(path, &stamp);
     std::string formatted;

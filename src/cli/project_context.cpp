@@ -1,8 +1,5 @@
 #include "cli/project_context.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -18,8 +15,7 @@ std::string root() {
         if (remembered.empty() && support::exists(joinPath(dir, "main.vel"))) remembered = dir;
         if (support::exists(joinPath(dir, "velora.toml"))) {
             const std::string entry = joinPath(dir, "main.vel");
-            struct stat info {};
-            if (::stat(entry.c_str(), &info) != 0) support::throwPathError("stat", entry, errno);
+            support::fileKind(entry, support::Links::Follow);  // the entry file must be there
             return dir;
         }
         const std::string parent = support::parentDir(dir);
@@ -51,8 +47,7 @@ std::string target(const std::string& projectRoot) {
 std::vector<std::string> sourceFiles(const std::string& projectRoot, std::string_view subdir,
                                      std::string_view suffix) {
     const std::string dir = joinPath(projectRoot, subdir);
-    struct stat info {};
-    if (::lstat(dir.c_str(), &info) != 0 && errno == ENOENT) return {};
+    if (support::isMissing(dir, support::Links::Keep)) return {};
     std::vector<std::string> files;
     for (const support::WalkEntry& entry : support::walkSorted(dir)) {
         if (entry.kind == support::WalkEntry::Kind::Directory ||

@@ -1,8 +1,5 @@
 #include "cli/templates.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -124,7 +121,7 @@ std::string projectName(const std::string& destination) { return support::baseNa
 
 // Creates the destination itself: an existing folder or a missing parent is an error.
 void createDestination(const std::string& destination) {
-    if (::mkdir(destination.c_str(), 0755) != 0) support::throwPathError("mkdir", destination, errno);
+    support::makeDir(destination, 0755);
 }
 
 void writeFiles(const std::string& destination, const Files& files) {

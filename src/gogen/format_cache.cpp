@@ -1,15 +1,12 @@
 #include "gogen/format_cache.h"
 
-#include <openssl/evp.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
-#include <memory>
 #include <random>
 
 #include "platform/host.h"
+#include "platform/sha256.h"
 #include "support/error.h"
 #include "support/files.h"
 
@@ -22,11 +19,22 @@ using Clock = fs::file_time_type::clock;
 constexpr auto kRefreshAfter = std::chrono::hours(1);
 constexpr auto kTrimEvery = std::chrono::hours(24);
 
+// Paths are UTF-8 inside the program; Windows would otherwise read them in its ANSI code page.
+fs::path native(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
 std::optional<fs::file_time_type> modifiedAt(const std::string& path) {
     std::error_code failed;
-    const fs::file_time_type at = fs::last_write_time(path, failed);
+    const fs::file_time_type at = fs::last_write_time(native(path), failed);
     if (failed) return std::nullopt;
     return at;
+}
+
+void removeQuietly(const std::string& path) {
+    try {
+        support::removeFile(path);
+    } catch (const support::Error&) {
+        // What cannot be removed now goes with a later trim.
+    }
 }
 
 // Writes `data` under a fresh name beside `path`, then renames it over `path`, so a
@@ -37,9 +45,9 @@ void writeWhole(const std::string& path, std::string_view data) {
     const std::string temporary = path + ".tmp-" + std::to_string(random());
     try {
         support::writeFile(temporary, data, 0600);
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+        support::renameFile(temporary, path);
     } catch (const support::Error&) {
-        std::remove(temporary.c_str());
+        removeQuietly(temporary);
     }
 }
 
@@ -47,22 +55,11 @@ void writeWhole(const std::string& path, std::string_view data) {
 
 std::string sha256Hex(std::initializer_list<std::string_view> pieces) {
     // The pieces are hashed as one text without being joined: inputs are whole files.
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    bool ok = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
-    for (std::string_view piece : pieces) {
-        ok = ok && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
-    }
-    if (!ok || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        throw support::Error("sha256: falha no cálculo");
-    }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0xF];
+    for (const unsigned char byte : platform::sha256(pieces)) {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
     }
     return out;
 }
@@ -80,9 +77,9 @@ std::optional<FormatCache> FormatCache::open(const std::string& folder, const st
     if (!platform::privateFolder(folder) || !platform::privateFolder(support::parentDir(folder))) return std::nullopt;
     // A new Go installation replaces the formatter, which changes its size or time.
     std::error_code failed;
-    const auto size = fs::file_size(gofmt, failed);
+    const auto size = fs::file_size(native(gofmt), failed);
     if (failed) return std::nullopt;
-    const auto time = fs::last_write_time(gofmt, failed);
+    const auto time = fs::last_write_time(native(gofmt), failed);
     if (failed) return std::nullopt;
     std::string identity = gofmt + "\n" + std::to_string(size) + "\n" +
                            std::to_string(time.time_since_epoch().count()) + "\n";
@@ -119,7 +116,7 @@ std::optional<std::string> FormatCache::lookup(std::string_view input) const {
     entry.erase(0, kDigest + 1);  // in place: the text can be as large as the program
     if (const auto at = modifiedAt(path); at && Clock::now() - *at > kRefreshAfter) {
         std::error_code ignored;
-        fs::last_write_time(path, Clock::now(), ignored);
+        fs::last_write_time(native(path), Clock::now(), ignored);
     }
     return entry;
 }
@@ -147,7 +144,7 @@ void FormatCache::trim(int maxAgeDays) const {
         const auto oldest = now - std::chrono::hours(24) * maxAgeDays;
         for (const support::WalkEntry& entry : support::walkSorted(folder_)) {
             if (entry.kind != support::WalkEntry::Kind::File || entry.path == marker) continue;
-            if (const auto at = modifiedAt(entry.path); at && *at < oldest) std::remove(entry.path.c_str());
+            if (const auto at = modifiedAt(entry.path); at && *at < oldest) removeQuietly(entry.path);
         }
     } catch (const support::Error&) {
         // A cache that cannot be trimmed is still a cache.

@@ -22,12 +22,6 @@
 namespace compiler {
 namespace {
 
-// The real file behind a path, following every symbolic link; empty on failure.
-std::string realPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : std::string();
-}
-
 // `path` when it names an executable file (it always holds a "/").
 std::optional<std::string> executableAt(const std::string& path) { return platform::lookPath(path); }
 
@@ -36,7 +30,7 @@ std::optional<std::string> executableAt(const std::string& path) { return platfo
 std::string findGofmt() {
     const std::string gofmt = platform::executableName("gofmt");
     if (std::optional<std::string> go = platform::lookPath(platform::executableName("go"))) {
-        const std::string real = realPath(*go);
+        const std::string real = support::realPath(*go);
         if (!real.empty()) {
             if (auto beside = executableAt(support::joinPath(support::parentDir(real), gofmt))) return *beside;
         }

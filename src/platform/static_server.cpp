@@ -1,43 +1,19 @@
 #include "platform/static_server.h"
 
 #include <httplib.h>
-#include <sys/stat.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/path_rules.h"
 #include "support/text.h"
 
 namespace platform {
-namespace {
-
-std::string realPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return "";
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool isDirectoryPath(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 std::string contentTypeFor(const std::string& fileName) {
     static const std::pair<std::string_view, std::string_view> types[] = {
@@ -68,12 +44,12 @@ std::string resolveStaticPath(const std::string& folder, const std::string& path
         joined += '/';
         joined += segment;
     }
-    if (isDirectoryPath(joined)) joined += "/index.html";
+    if (support::isDirectory(joined)) joined += "/index.html";
     // Links are followed, but what they lead to must still lie below the folder.
-    const std::string base = realPath(folder);
-    const std::string target = realPath(joined);
-    if (base.empty() || target.empty() || !support::hasPrefix(target, base + "/")) return "";
-    return isRegularFile(target) ? target : "";
+    const std::string base = support::realPath(folder);
+    const std::string target = support::realPath(joined);
+    if (base.empty() || target.empty() || !support::hasPrefix(target, base + support::pathSeparator())) return "";
+    return support::isRegularFile(target) ? target : "";
 }
 
 struct StaticServer::impl {
@@ -88,23 +64,32 @@ StaticServer::StaticServer(const std::string& folder, const HttpLimits& limits) 
     auto serveFile = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string file = resolveStaticPath(impl_->folder, request.path);
         response.set_header("X-Content-Type-Options", "nosniff");
-        std::ifstream in(file, std::ios::binary);
-        if (file.empty() || !in) {
+        std::optional<std::string> content;
+        try {
+            if (!file.empty()) content = support::readFile(file);
+        } catch (const support::Error&) {
+            // Unreadable reads as absent.
+        }
+        if (!content) {
             response.status = 404;
             response.set_content("404 page not found\n", "text/plain; charset=utf-8");
             return;
         }
-        std::ostringstream content;
-        content << in.rdbuf();
         response.status = 200;
-        response.set_content(content.str(), contentTypeFor(file).c_str());
+        response.set_content(*content, contentTypeFor(file).c_str());
     };
     impl_->server->Get(".*", serveFile);
     // Address reuse after a restart, but never a port shared with another server,
     // which the library's default options would allow.
     impl_->server->set_socket_options([](socket_t sock) {
         int yes = 1;
+#if defined(_WIN32)
+        // There SO_REUSEADDR would let another program bind the same port; exclusive
+        // use is the way to keep the port to this server.
+        ::setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
     });
 }
 
@@ -114,7 +99,8 @@ int StaticServer::bind(const std::string& host, int port) {
     const int bound = port == 0 ? impl_->server->bind_to_any_port(host.c_str())
                                 : (impl_->server->bind_to_port(host.c_str(), port) ? port : -1);
     if (bound < 0) {
-        throw support::Error("listen tcp " + host + ":" + std::to_string(port) + ": bind: " + support::errnoText(errno));
+        const std::string reason = support::errnoText(support::lastErrorCode());
+        throw support::Error("listen tcp " + host + ":" + std::to_string(port) + ": bind: " + reason);
     }
     return bound;
 }

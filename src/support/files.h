@@ -50,9 +50,29 @@ void makeDirs(const std::string& path, unsigned mode = 0755);
 // are removed, never followed.
 void removeAll(const std::string& path);
 
+// Creates the one folder `path` with `mode`: an existing file or folder, or a missing
+// parent, is an error ("mkdir path: reason").
+void makeDir(const std::string& path, unsigned mode = 0755);
+
+// Removes the file (or link) `path`; a missing one is no error. Errors read
+// "remove path: reason".
+void removeFile(const std::string& path);
+
+// Renames `from` to `to`, replacing a file at `to` in one step ("rename from to: reason").
+void renameFile(const std::string& from, const std::string& to);
+
+// Sets the permission bits of `path`; where the system has no such bits (Windows), only
+// the owner's write bit counts, as the read-only attribute. False when they could not be set.
+bool setFileMode(const std::string& path, unsigned mode) noexcept;
+
 // True when the status of `path` can be read (any kind of file, links followed).
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
+bool isRegularFile(const std::string& path);
+
+// The absolute path of what `path` names, with every link resolved; empty when it
+// cannot be found.
+std::string realPath(const std::string& path);
 
 // Joins path components with "/" (no cleaning beyond avoiding doubled separators).
 std::string joinPath(std::string_view base, std::string_view name);
@@ -64,6 +84,9 @@ std::string baseName(std::string_view path);
 // and trailing separators; "" becomes ".".
 std::string cleanPath(std::string_view path);
 std::string currentDir();
+
+// Whether links in the last element of a path are followed (as stat) or not (as lstat).
+enum class Links { Follow, Keep };
 
 // Every entry below `dir` (not `dir` itself) in lexical depth-first order, the entries
 // of each folder sorted by name (byte order), as Go's filepath.WalkDir visits them.
@@ -83,6 +106,14 @@ struct DirEntry {
 };
 std::vector<DirEntry> listDir(const std::string& dir);
 
+// The kind of file at `path` (a link itself with Links::Keep). Errors read "stat path:
+// reason" or "lstat path: reason".
+WalkEntry::Kind fileKind(const std::string& path, Links links);
+
+// True when reading the status of `path` fails because there is nothing under that name
+// (nor, on the way, a folder); any other failure is no answer either way.
+bool isMissing(const std::string& path, Links links) noexcept;
+
 // A fresh folder in the system temporary folder ($TMPDIR, else /tmp) whose name is
 // `prefix` followed by a random suffix; it is removed with its content when the
 // object goes away, whichever way the scope is left.
@@ -99,9 +130,13 @@ private:
     std::string path_;
 };
 
-// The system's text for errno `code` in Go's wording (lower case first letter).
+// System error codes are errno values here and GetLastError() values on Windows.
+// The code of the last failed system call of this thread.
+int lastErrorCode() noexcept;
+// The system's text for `code` in Go's wording (lower case first letter here, the
+// system's English message on Windows).
 std::string errnoText(int code);
-// Throws Error("op path: reason") for errno `code`.
+// Throws Error("op path: reason") for `code`.
 [[noreturn]] void throwPathError(std::string_view op, std::string_view path, int code);
 
 }  // namespace support

@@ -1,8 +1,5 @@
 #include "syntax/linter.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "support/files.h"
@@ -67,9 +64,9 @@ void lintFolder(const std::string& folder, const std::string& relative, std::vec
 
 std::vector<Warning> Lint(const std::string& root) {
     std::vector<Warning> warnings;
-    struct stat info {};
-    if (::lstat(root.c_str(), &info) != 0) support::throwPathError("lstat", root, errno);
-    if (S_ISDIR(info.st_mode)) lintFolder(root, "", warnings);
+    if (support::fileKind(root, support::Links::Keep) == support::WalkEntry::Kind::Directory) {
+        lintFolder(root, "", warnings);
+    }
     return warnings;
 }
 

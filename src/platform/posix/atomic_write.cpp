@@ -1,3 +1,5 @@
+// Atomic replacement on POSIX hosts: an unnamed O_TMPFILE where Linux offers it, else a
+// fresh name from mkostemp, then fsync and rename.
 #include "support/atomic_write.h"
 
 #include <fcntl.h>

@@ -1,0 +1,41 @@
+#include "platform/large_stack.h"
+
+#include <windows.h>
+
+#include <exception>
+
+namespace platform {
+namespace {
+
+struct Job {
+    const std::function<int()>* work = nullptr;
+    int result = 1;
+    std::exception_ptr failure;
+};
+
+DWORD WINAPI runJob(void* argument) {
+    auto* job = static_cast<Job*>(argument);
+    try {
+        job->result = (*job->work)();
+    } catch (...) {
+        job->failure = std::current_exception();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runWithLargeStack(const std::function<int()>& work, std::size_t stackBytes) {
+    // The size is only reserved: the system commits pages as the stack grows into its
+    // guard page, and the reservation's end turns an overflow into a fault.
+    Job job;
+    job.work = &work;
+    HANDLE thread = ::CreateThread(nullptr, stackBytes, runJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread == nullptr) return work();  // a smaller machine still runs ordinary programs
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    if (job.failure) std::rethrow_exception(job.failure);
+    return job.result;
+}
+
+}  // namespace platform
