@@ -1,4 +1,5 @@
-// Test build only: VELORA_SETUP_FAULT names the point where the action fails.
+// Test build only: VELORA_SETUP_FAULT names the point where the action fails, once (the
+// restore that follows passes the same points).
 #include <cstdlib>
 #include <string>
 
@@ -8,8 +9,11 @@
 namespace setup {
 
 void faultPoint(const char* name) {
+    static bool fired = false;
     const char* chosen = std::getenv("VELORA_SETUP_FAULT");
-    if (chosen != nullptr && std::string(chosen) == name) throw support::Error(std::string("falha simulada: ") + name);
+    if (fired || chosen == nullptr || std::string(chosen) != name) return;
+    fired = true;
+    throw support::Error(std::string("falha simulada: ") + name);
 }
 
 }  // namespace setup

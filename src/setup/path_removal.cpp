@@ -64,6 +64,15 @@ bool samePath(std::string_view a, std::string_view b, PathHost host) {
     return host == PathHost::Windows ? support::equalFold(a, b) : a == b;
 }
 
+// Trimmed, without surrounding double quotes and one trailing separator.
+std::string_view withoutDecoration(std::string_view entry, PathHost host) {
+    std::string_view text = support::trimSpace(entry);
+    while (!text.empty() && text.front() == '"') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '"') text.remove_suffix(1);
+    if (text.size() > 1 && isSeparator(text.back(), host)) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 std::string expandVariables(std::string_view text, PathHost host, const VariableLookup& lookup) {
@@ -71,18 +80,14 @@ std::string expandVariables(std::string_view text, PathHost host, const Variable
 }
 
 std::string comparableEntry(std::string_view entry, PathHost host, const VariableLookup& lookup) {
-    std::string_view text = support::trimSpace(entry);
-    while (!text.empty() && text.front() == '"') text.remove_prefix(1);
-    while (!text.empty() && text.back() == '"') text.remove_suffix(1);
-    if (text.size() > 1 && isSeparator(text.back(), host)) text.remove_suffix(1);
-    return expandVariables(text, host, lookup);
+    return expandVariables(withoutDecoration(entry, host), host, lookup);
 }
 
 bool inRemovalSet(std::string_view entry, const std::vector<std::string>& removalSet, PathHost host,
                   const VariableLookup& lookup) {
     const std::string comparable = comparableEntry(entry, host, lookup);
     for (const std::string& member : removalSet) {
-        if (samePath(comparable, comparableEntry(member, host, lookup), host)) return true;
+        if (samePath(comparable, withoutDecoration(member, host), host)) return true;
     }
     return false;
 }

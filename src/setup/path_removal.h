@@ -26,7 +26,8 @@ std::string expandVariables(std::string_view text, PathHost host, const Variable
 // one trailing separator, variables expanded.
 std::string comparableEntry(std::string_view entry, PathHost host, const VariableLookup& lookup);
 
-// Whether `entry` names a member of `removalSet` (case ignored on Windows only).
+// Whether `entry` names a member of `removalSet`, folders written out in full (case
+// ignored on Windows only).
 bool inRemovalSet(std::string_view entry, const std::vector<std::string>& removalSet, PathHost host,
                   const VariableLookup& lookup);
 

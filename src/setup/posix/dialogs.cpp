@@ -29,8 +29,9 @@ bool isYes(std::string answer) {
     return answer == "s" || answer == "sim" || answer == "y" || answer == "yes";
 }
 
-// The recorded installation folder, else the default one; its parent when it does not
-// exist yet.
+// The recorded installation folder, else the default one. Unlike the shell's folder
+// browser, which can only select what exists, a typed folder is created by the install,
+// so a missing one is offered itself rather than its (shared) parent.
 std::string startFolder() {
     std::string folder;
     try {
@@ -41,7 +42,7 @@ std::string startFolder() {
         // No record to read: the default folder.
     }
     if (folder.empty()) folder = posix::defaultInstallDir();
-    return support::isDirectory(folder) ? folder : support::parentDir(folder);
+    return folder;
 }
 
 }  // namespace
