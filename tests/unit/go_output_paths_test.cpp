@@ -14,10 +14,14 @@ TEST(GoOutputPaths, ShortPathFollowsTheGoCommand) {
         const char* shortened;
     };
     const Case cases[] = {
-        {PathStyle::Unix, "/tmp/proj/main.vel", "/tmp/velora-1a2b", "../proj/main.vel"},  // /tmp is shorter as ..
-        {PathStyle::Unix, "/home/ana/proj/main.vel", "/tmp/velora-1a2b", "/home/ana/proj/main.vel"},  // only / shared
-        {PathStyle::Unix, "/tmp/a/b/main.vel", "/tmp/x/y/z/w", "/tmp/a/b/main.vel"},  // ../../../.. is longer than /tmp
-        {PathStyle::Unix, "/tmp/velora-12/main.vel", "/tmp/velora-1", ".2/main.vel"},  // a plain text prefix, as go does
+        // /tmp is shorter as ..
+        {PathStyle::Unix, "/tmp/proj/main.vel", "/tmp/velora-1a2b", "../proj/main.vel"},
+        // only / in common
+        {PathStyle::Unix, "/home/ana/proj/main.vel", "/tmp/velora-1a2b", "/home/ana/proj/main.vel"},
+        // ../../../.. is longer than /tmp
+        {PathStyle::Unix, "/tmp/a/b/main.vel", "/tmp/x/y/z/w", "/tmp/a/b/main.vel"},
+        // a plain text prefix, as go does
+        {PathStyle::Unix, "/tmp/velora-12/main.vel", "/tmp/velora-1", ".2/main.vel"},
         {PathStyle::Unix, "main.vel", "/tmp/velora-1", "main.vel"},
         // C:\Users\ana is longer than ..\..\..\..
         {PathStyle::Windows, R"(C:\Users\ana\proj\main.vel)", R"(C:\Users\ana\AppData\Local\Temp\velora-1a2b)",

@@ -73,7 +73,8 @@ const PathCase kCleanBoth[] = {
 
 TEST(PathRules, UnixClean) {
     const PathCase unixOnly[] = {{"//abc", "/abc"}, {"///abc", "/abc"}, {"//abc//", "/abc"}};
-    for (std::span<const PathCase> table : {std::span<const PathCase>(kCleanBoth), std::span<const PathCase>(unixOnly)}) {
+    for (const std::span<const PathCase> table :
+         {std::span<const PathCase>(kCleanBoth), std::span<const PathCase>(unixOnly)}) {
         for (const PathCase& c : table) {
             EXPECT_EQ(support::unixCleanPath(c.path), c.result) << c.path;
             EXPECT_EQ(support::unixCleanPath(c.result), c.result) << c.result;
@@ -141,7 +142,9 @@ const JoinCase kJoinBoth[] = {
 };
 
 TEST(PathRules, UnixJoin) {
-    for (const JoinCase& c : kJoinBoth) EXPECT_EQ(support::unixJoinPath(c.base, c.name), c.joined) << c.base << " + " << c.name;
+    for (const JoinCase& c : kJoinBoth) {
+        EXPECT_EQ(support::unixJoinPath(c.base, c.name), c.joined) << c.base << " + " << c.name;
+    }
     EXPECT_EQ(support::unixJoinPath("//", "a"), "/a");
 }
 
