@@ -234,6 +234,95 @@ TEST_F(FilesTest, RemoveAllDeletesTreesButNeverFollowsLinks) {
     support::removeAll("");
 }
 
+TEST_F(FilesTest, KindsFollowLinksOnlyWhenAsked) {
+    using Kind = WalkEntry::Kind;
+    using support::Links;
+    support::makeDirs(at("dir"));
+    support::writeFile(at("file"), "");
+    makeLink("dir", at("dirlink"));
+    makeLink("missing", at("dangling"));
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::string followed;  // the kind with Links::Follow, or its error
+        std::string kept;      // with Links::Keep
+        bool missingFollowed;
+        bool missingKept;
+    };
+    const auto kindName = [](Kind kind) {
+        switch (kind) {
+            case Kind::File: return "file";
+            case Kind::Directory: return "directory";
+            case Kind::Symlink: return "link";
+            case Kind::Other: return "other";
+        }
+        return "?";
+    };
+    const Case cases[] = {
+        {"dir", "directory", "directory", false, false},
+        {"file", "file", "file", false, false},
+        {"fifo", "other", "other", false, false},
+        {"dirlink", "directory", "link", false, false},
+        {"dangling", "stat " + at("dangling") + ": no such file or directory", "link", true, false},
+        {"nope", "stat " + at("nope") + ": no such file or directory",
+         "lstat " + at("nope") + ": no such file or directory", true, true},
+        {"file/x", "stat " + at("file/x") + ": not a directory", "lstat " + at("file/x") + ": not a directory", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto kind = [&](Links links) {
+            std::string text;
+            const std::string error = errorOf([&] { text = kindName(support::fileKind(at(c.name), links)); });
+            return error == "<no error>" ? text : error;
+        };
+        EXPECT_EQ(kind(Links::Follow), c.followed) << c.name;
+        EXPECT_EQ(kind(Links::Keep), c.kept) << c.name;
+        EXPECT_EQ(support::isMissing(at(c.name), Links::Follow), c.missingFollowed) << c.name;
+        EXPECT_EQ(support::isMissing(at(c.name), Links::Keep), c.missingKept) << c.name;
+        EXPECT_EQ(support::isRegularFile(at(c.name)), c.followed == "file") << c.name;
+    }
+}
+
+TEST_F(FilesTest, RealPathResolvesLinksAndDots) {
+    support::makeDirs(at("a/b"));
+    makeLink(at("a"), at("to-a"));
+    const std::string real = realPath(temp.path());
+    EXPECT_EQ(support::realPath(at("to-a/b/../b")), real + "/a/b");
+    EXPECT_EQ(support::realPath(at("to-a")), real + "/a");
+    EXPECT_EQ(support::realPath(at("nope")), "");
+}
+
+TEST_F(FilesTest, SingleStepChangesReadAsGoReportsThem) {
+    support::makeDir(at("d"), 0700);
+    EXPECT_EQ(permissions(at("d")), 0700u);
+    support::writeFile(at("d/f"), "old");
+    support::writeFile(at("new"), "new");
+    support::renameFile(at("new"), at("d/f"));
+    EXPECT_EQ(support::readFile(at("d/f")), "new");
+    EXPECT_TRUE(support::setFileMode(at("d/f"), 0600));
+    EXPECT_EQ(permissions(at("d/f")), 0600u);
+    EXPECT_FALSE(support::setFileMode(at("nope"), 0600));
+    support::removeFile(at("d/f"));
+    EXPECT_FALSE(support::exists(at("d/f")));
+    support::removeFile(at("d/f"));  // already gone: no error
+    support::writeFile(at("d/g"), "");
+    support::makeDir(at("e"));
+
+    struct Case {
+        std::function<void()> action;
+        std::string text;
+    };
+    const Case cases[] = {
+        {[&] { support::makeDir(at("d")); }, "mkdir " + at("d") + ": file exists"},
+        {[&] { support::makeDir(at("x/y")); }, "mkdir " + at("x/y") + ": no such file or directory"},
+        {[&] { support::removeFile(at("d")); }, "remove " + at("d") + ": is a directory"},
+        {[&] { support::renameFile(at("nope"), at("d/g")); },
+         "rename " + at("nope") + " " + at("d/g") + ": no such file or directory"},
+        {[&] { support::renameFile(at("d/g"), at("e")); }, "rename " + at("d/g") + " " + at("e") + ": is a directory"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.action), c.text);
+}
+
 TEST_F(FilesTest, WalkIsDepthFirstWithNamesInByteOrder) {
     support::makeDirs(at("tree/a/sub"));
     support::makeDirs(at("tree/A"));
