@@ -153,6 +153,12 @@ TEST(SetupInstall, ReinstallKeepsThePreviousProgram) {
     EXPECT_EQ(SetupSandbox::mode(box.installed("bin/velora.previous")), 0755u);
     // The earlier line goes, the new one comes last.
     EXPECT_EQ(support::readFile(box.path("home/.profile")), "# mine\nalias v=velora\n" + pathLine(box.inst()));
+
+    // Run from the installed copy, the setup program leaves its own file alone.
+    const auto copy = support::fileStamp(box.installed("VeloraSetup"));
+    EXPECT_EQ(box.install(box.installed("VeloraSetup")).status, 0);
+    EXPECT_EQ(support::fileStamp(box.installed("VeloraSetup")), copy);
+    EXPECT_EQ(support::readFile(box.installed("bin/velora.previous")), support::readFile(VELORA_BIN));
 }
 
 TEST(SetupInstall, AProgramOfAnotherVersionIsTakenOutAgain) {

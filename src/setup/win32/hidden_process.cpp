@@ -1,0 +1,113 @@
+#include "setup/win32/hidden_process.h"
+
+#include <windows.h>
+
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide.h"
+#include "platform/windows_command_line.h"
+#include "platform/windows_environment.h"
+#include "support/error.h"
+
+namespace setup::win32 {
+namespace {
+
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const noexcept { return handle_; }
+    HANDLE* out() noexcept { return &handle_; }
+    void reset() noexcept {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// The current environment with `extra` after it (later entries win), as the block
+// CreateProcessW takes: NAME=value strings, each ended by a NUL, then one more NUL.
+std::wstring environmentBlock(const std::vector<std::string>& extra) {
+    std::vector<std::string> entries;
+    if (wchar_t* current = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+            entries.push_back(platform::narrow(entry));
+        }
+        ::FreeEnvironmentStringsW(current);
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    std::wstring block;
+    for (const std::string& entry : platform::windowsEnvironment(entries)) {
+        block += platform::widen(entry);
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+// Starts the process; `output` (may be null) becomes its standard output and error.
+PROCESS_INFORMATION start(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnv, const std::string& workDir, HANDLE output) {
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::wstring commandLine = platform::widen(platform::windowsCommandLine(words));
+    std::wstring environment = environmentBlock(extraEnv);
+    const std::wstring folder = platform::widen(workDir);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    if (output != nullptr) {
+        startup.dwFlags |= STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
+    PROCESS_INFORMATION info{};
+    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, output != nullptr ? TRUE : FALSE,
+                                          CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                          workDir.empty() ? nullptr : folder.c_str(), &startup, &info);
+    if (!started) throw support::Error("exec: " + program + ": " + platform::windowsErrorText(::GetLastError()));
+    return info;
+}
+
+}  // namespace
+
+HiddenRun runHidden(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnv, const std::string& workDir) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle readEnd;
+    Handle writeEnd;
+    if (!::CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0)) {
+        throw support::Error("pipe: " + platform::windowsErrorText(::GetLastError()));
+    }
+    ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, writeEnd.get());
+    Handle process(info.hProcess);
+    Handle thread(info.hThread);
+    writeEnd.reset();  // the child holds the only write end now: reading ends with it
+
+    HiddenRun run;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) run.output.append(buffer, got);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.get(), &code);
+    run.exitCode = code;
+    return run;
+}
+
+void startHidden(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnv, const std::string& workDir) {
+    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, nullptr);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+}
+
+}  // namespace setup::win32
