@@ -83,7 +83,9 @@ struct Search {
 Search searchPath(const std::string& name, const std::vector<std::string>& extensions) {
     // The current folder comes first, unless this variable exists (with any value).
     std::optional<std::string> dotMatch;
-    if (!environmentHas(L"NoDefaultCurrentDirectoryInExePath")) dotMatch = findExecutable(cleanJoin(".", name), extensions);
+    if (!environmentHas(L"NoDefaultCurrentDirectoryInExePath")) {
+        dotMatch = findExecutable(cleanJoin(".", name), extensions);
+    }
     for (const std::string& dir : splitWindowsPathList(getEnv("PATH"))) {
         if (dir.empty()) continue;  // as PowerShell does
         std::optional<std::string> found = findExecutable(cleanJoin(dir, name), extensions);
@@ -108,18 +110,19 @@ std::string resolveProgram(const std::string& program, const std::string& workDi
         if (!search.error.empty()) throwExecError(program, search.error);
         return std::move(search.path);
     }
+    // Neither on a volume nor rooted: the child would find it from its own folder.
+    const bool fromWorkDir = !workDir.empty() && support::windowsVolumeName(program).empty() && program[0] != '\\' &&
+                             program[0] != '/';
+    const std::string file = fromWorkDir ? cleanJoin(workDir, program) : program;
     // A path with a listed extension is taken as already resolved; starting it reports
     // a missing file.
-    if (hasListedExtension(program, extensions)) return program;
-    const bool fromWorkDir = !workDir.empty() && !support::windowsIsAbsolute(program) &&
-                             support::windowsVolumeName(program).empty() && program[0] != '\\' && program[0] != '/';
-    const std::string file = fromWorkDir ? cleanJoin(workDir, program) : program;
+    if (hasListedExtension(file, extensions)) return file;
     std::optional<std::string> found = findExecutable(file, extensions);
     if (!found) {
-        const std::string_view base = std::string_view(program).substr(program.find_last_of(":\\/") + 1);
+        const std::string_view base = std::string_view(file).substr(file.find_last_of(":\\/") + 1);
         throwExecError(file, base.find('.') != std::string_view::npos ? "file does not exist" : kNotFound);
     }
-    return fromWorkDir ? program + found->substr(file.size()) : std::move(*found);
+    return std::move(*found);
 }
 
 std::optional<std::string> lookPath(const std::string& name) {

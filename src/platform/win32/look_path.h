@@ -10,8 +10,9 @@ namespace platform {
 // current folder, or through a relative PATH entry, is refused unless PATH leads to the
 // same file first (it could be a planted program). A path is taken as it is when its
 // extension is one PATHEXT lists, else with the first extension that names a file; a
-// relative path is taken from `workDir` when that is not empty. Throws support::Error
-// in Go's words: exec: "go": executable file not found in %PATH%.
+// relative path is joined to `workDir` when that is not empty, since the child starts
+// there. Throws support::Error in Go's words: exec: "go": executable file not found
+// in %PATH%.
 std::string resolveProgram(const std::string& program, const std::string& workDir);
 
 }  // namespace platform

@@ -23,7 +23,6 @@
 #include "platform/windows_command_line.h"
 #include "platform/windows_environment.h"
 #include "support/error.h"
-#include "support/path_rules.h"
 #include "support/unicode.h"
 
 namespace platform {
@@ -129,14 +128,9 @@ std::wstring environmentBlock(const ProcessSpec& spec) {
     return block;
 }
 
-// The absolute name of the file to start: CreateProcessW would look for a relative one
-// in our current folder, not in the child's.
-std::wstring applicationName(const std::string& path, const std::string& workDir) {
-    const std::string from = workDir.empty() || support::windowsIsAbsolute(path) || !support::windowsVolumeName(path).empty() ||
-                                     path[0] == '\\' || path[0] == '/'
-                                 ? path
-                                 : support::windowsJoinPath(workDir, path);
-    const std::wstring wide = widen(from);
+// The full name of the file to start, so that the child runs exactly the file found.
+std::wstring applicationName(const std::string& path) {
+    const std::wstring wide = widen(path);
     const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) throwWindowsPathError("fork/exec", path, ::GetLastError());
     std::wstring full(size, L'\0');
@@ -276,7 +270,7 @@ ProcessResult runProcess(const ProcessSpec& spec) {
             throwWindowsPathError("chdir", spec.workDir, ::GetLastError());
         }
     }
-    const std::wstring application = applicationName(path, spec.workDir);
+    const std::wstring application = applicationName(path);
     std::vector<std::string> words;
     words.reserve(spec.args.size() + 1);
     words.push_back(spec.program);
