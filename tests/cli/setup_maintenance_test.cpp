@@ -2,6 +2,8 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "setup_sandbox.h"
 
 namespace {
@@ -39,14 +41,23 @@ TEST_F(SetupMaintenance, AMarkerOffByOneByteRefusesEveryAction) {
 }
 
 TEST_F(SetupMaintenance, RepairPutsThePathLineBack) {
-    support::writeFile(box.path("home/.profile"), "# mine\n");
+    // A private profile stays private; a linked one is changed where it lives.
+    support::removeAll(box.path("home/.profile"));
+    support::writeFile(box.path("home/.profile"), "# mine\n", 0600);
     support::removeAll(box.path("home/.bashrc"));
+    support::makeDirs(box.path("dotfiles"));
+    support::writeFile(box.path("dotfiles/bashrc"), "");
+    ASSERT_EQ(::symlink(box.path("dotfiles/bashrc").c_str(), box.path("home/.bashrc").c_str()), 0);
     const auto result = act("repair");
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, confirmation("repair", box.inst()) +
                               "Velora\nPATH reparado. Feche todos os terminais e abra novamente.\n");
     EXPECT_EQ(support::readFile(box.path("home/.profile")), "# mine\n" + pathLine(box.inst()));
-    EXPECT_EQ(support::readFile(box.path("home/.bashrc")), pathLine(box.inst()));
+    EXPECT_EQ(SetupSandbox::mode(box.path("home/.profile")), 0600u);
+    EXPECT_EQ(support::readFile(box.path("dotfiles/bashrc")), pathLine(box.inst()));
+    const auto link = support::fileStamp(box.path("home/.bashrc"));
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->mode & S_IFMT, static_cast<unsigned>(S_IFLNK));
     EXPECT_NE(support::readFile(box.logFile()).find(" PATH reparado: " + box.inst() + "/bin\n"), std::string::npos);
 
     support::removeAll(box.installed("bin/velora"));

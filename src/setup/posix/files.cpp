@@ -14,7 +14,7 @@
 namespace setup::host {
 namespace {
 
-// The content of `path`; nothing when it does not exist and `missingIsEmpty`.
+// The content of `path`; nothing when it does not exist and `missingAllowed`.
 std::optional<std::string> read(const std::string& path, bool missingAllowed) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -83,8 +83,11 @@ void atomicWrite(const std::string& path, const std::string& data, bool executab
     std::string temporary;
     int fd = createTemporary(support::parentDir(path), temporary);
     try {
-        // The mode exactly, whatever the umask: programs 0755, other files 0644.
-        if (::fchmod(fd, executable ? 0755 : 0644) != 0) support::throwPathError("chmod", temporary, errno);
+        // The mode exactly, whatever the umask: programs 0755; other files keep the mode
+        // they had (a private ~/.bashrc stays private), new ones get 0644.
+        struct stat old {};
+        const mode_t mode = executable ? 0755 : ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        if (::fchmod(fd, mode) != 0) support::throwPathError("chmod", temporary, errno);
         writeAll(fd, temporary, data);
         // On the disk before the rename, so a crash leaves the old or the new content.
         if (::fsync(fd) != 0) support::throwPathError("sync", temporary, errno);

@@ -23,10 +23,20 @@ std::optional<std::string> environmentValue(std::string_view name) {
     return std::string(value);
 }
 
+// A profile kept elsewhere and linked into the home folder (as dotfile managers do) is
+// changed where it lives; replacing the link would cut it off.
+std::string followLink(const std::string& file) {
+    char* target = ::realpath(file.c_str(), nullptr);
+    if (target == nullptr) return file;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 std::vector<std::string> profileFiles() {
     const std::string home = platform::getEnv("HOME");
     if (home.empty()) throw support::Error("$HOME is not defined");
-    return {support::joinPath(home, ".profile"), support::joinPath(home, ".bashrc")};
+    return {followLink(support::joinPath(home, ".profile")), followLink(support::joinPath(home, ".bashrc"))};
 }
 
 // The folders whose PATH lines go: this installation's, the default one's and the
