@@ -52,21 +52,22 @@ std::optional<long long> parseInteger(const std::string& text, std::string& erro
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     unsigned base = 10;
     if (text.size() - i > 1 && text[i] == '0') {
-        const char marker = text[i + 1];
-        if (marker == 'x' || marker == 'X') base = 16, i += 2;
-        else if (marker == 'o' || marker == 'O') base = 8, i += 2;
-        else if (marker == 'b' || marker == 'B') base = 2, i += 2;
-        else base = 8, i += 1;
+        const char marker = static_cast<char>(text[i + 1] | 0x20);  // lower case
+        base = marker == 'x' ? 16 : marker == 'b' ? 2 : 8;
+        i += marker == 'x' || marker == 'o' || marker == 'b' ? 2 : 1;
     }
     if (i >= text.size()) return std::nullopt;
     unsigned long long value = 0;
     bool overflow = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
+        const char lower = static_cast<char>(c | 0x20);
         unsigned digit = 99;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (lower >= 'a' && lower <= 'f') {
+            digit = static_cast<unsigned>(lower - 'a' + 10);
+        }
         if (digit >= base) return std::nullopt;
         if (value > (ULLONG_MAX - digit) / base) overflow = true;
         else value = value * base + digit;

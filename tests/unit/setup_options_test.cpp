@@ -25,6 +25,11 @@ TEST(SetupOptions, ActionsFoldersAndParents) {
         {{"-dir=/x", "-parent=0x10", "--repair"}, "repair", "/x", 16},
         {{"--repair", "--rollback"}, "rollback", "", 0},
         {{"-rollback", "--uninstall", "-repair"}, "uninstall", "", 0},
+        // Integers as Go reads them: a base prefix, or a leading 0 for octal.
+        {{"-parent=010"}, "install", "", 8},
+        {{"-parent=0b11"}, "install", "", 3},
+        {{"-parent", "0o17"}, "install", "", 15},
+        {{"-parent", "+0X1f"}, "install", "", 31},
         {{"--uninstall=false", "--repair=true"}, "repair", "", 0},
         {{"--dir", "-x", "-parent", "-7"}, "install", "-x", -7},
         {{"--dir=a=b"}, "install", "a=b", 0},
@@ -50,6 +55,7 @@ TEST(SetupOptions, MistakesPrintTheUsage) {
     const Case cases[] = {
         {{"--bogus"}, "flag provided but not defined: -bogus"},
         {{"--parent", "abc"}, "invalid value \"abc\" for flag -parent: parse error"},
+        {{"--parent", "09"}, "invalid value \"09\" for flag -parent: parse error"},
         {{"--parent", "99999999999999999999"}, "invalid value \"99999999999999999999\" for flag -parent: value out of range"},
         {{"--dir"}, "flag needs an argument: -dir"},
         {{"--repair=maybe"}, "invalid boolean value \"maybe\" for -repair: parse error"},
