@@ -51,7 +51,8 @@ std::wstring environmentBlock(const std::vector<std::string>& extra) {
 
 // Starts the process; `output` (may be null) becomes its standard output and error.
 PROCESS_INFORMATION start(const std::string& program, const std::vector<std::string>& args,
-                          const std::vector<std::string>& extraEnv, const std::string& workDir, HANDLE output) {
+                          const std::vector<std::string>& extraEnv, const std::string& workDir, HANDLE output,
+                          HANDLE input) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::wstring commandLine = platform::widen(platform::windowsCommandLine(words));
@@ -64,7 +65,7 @@ PROCESS_INFORMATION start(const std::string& program, const std::vector<std::str
     startup.wShowWindow = SW_HIDE;
     if (output != nullptr) {
         startup.dwFlags |= STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
+        startup.hStdInput = input;
         startup.hStdOutput = output;
         startup.hStdError = output;
     }
@@ -87,7 +88,10 @@ HiddenRun runHidden(const std::string& program, const std::vector<std::string>& 
         throw support::Error("pipe: " + platform::windowsErrorText(::GetLastError()));
     }
     ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, writeEnd.get());
+    // Nothing to read: the child sees the empty NUL device, never a console to wait on.
+    Handle nothing(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, writeEnd.get(), nothing.get());
     Handle process(info.hProcess);
     Handle thread(info.hThread);
     writeEnd.reset();  // the child holds the only write end now: reading ends with it
@@ -105,7 +109,7 @@ HiddenRun runHidden(const std::string& program, const std::vector<std::string>& 
 
 void startHidden(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& extraEnv, const std::string& workDir) {
-    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, nullptr);
+    const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, nullptr, nullptr);
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
 }
