@@ -7,6 +7,9 @@
 namespace platform {
 namespace {
 
+// Below this a thread of its own is not worth it: the main thread's stack serves.
+constexpr std::size_t kSmallestStack = std::size_t{256} << 20;
+
 struct Job {
     const std::function<int()>* work = nullptr;
     int result = 1;
@@ -27,10 +30,14 @@ DWORD WINAPI runJob(void* argument) {
 
 int runWithLargeStack(const std::function<int()>& work, std::size_t stackBytes) {
     // The size is only reserved: the system commits pages as the stack grows into its
-    // guard page, and the reservation's end turns an overflow into a fault.
+    // guard page, and the reservation's end turns an overflow into a fault. Where the
+    // address space for the whole size is refused, a half is tried, and so on.
     Job job;
     job.work = &work;
-    HANDLE thread = ::CreateThread(nullptr, stackBytes, runJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread = nullptr;
+    for (std::size_t size = stackBytes; thread == nullptr && size >= kSmallestStack; size /= 2) {
+        thread = ::CreateThread(nullptr, size, runJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    }
     if (thread == nullptr) return work();  // a smaller machine still runs ordinary programs
     ::WaitForSingleObject(thread, INFINITE);
     ::CloseHandle(thread);
