@@ -40,7 +40,8 @@ std::string readRegularFile(const std::string& path, FileStamp* stamp = nullptr)
 // cannot be read.
 std::optional<FileStamp> fileStamp(const std::string& path);
 
-// Writes `data` to `path`, creating or truncating it, with permission bits `mode`.
+// Writes `data` to `path`, creating or truncating it, with permission bits `mode` (on
+// Windows a new file without the owner's write bit is read-only, as Go makes it).
 void writeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
 
 // Creates `path` and any missing parents with `mode`; an existing folder is no error.
@@ -114,7 +115,8 @@ WalkEntry::Kind fileKind(const std::string& path, Links links);
 // (nor, on the way, a folder); any other failure is no answer either way.
 bool isMissing(const std::string& path, Links links) noexcept;
 
-// A fresh folder in the system temporary folder ($TMPDIR, else /tmp) whose name is
+// A fresh folder in the system temporary folder ($TMPDIR, else /tmp; on Windows
+// GetTempPathW's folder without its final backslash) whose name is
 // `prefix` followed by a random suffix; it is removed with its content when the
 // object goes away, whichever way the scope is left.
 class TempDir {
