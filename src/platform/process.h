@@ -74,8 +74,8 @@ ProcessResult runChecked(const ProcessSpec& spec);
 std::size_t argumentCost(std::string_view argument);
 
 // The room left for more arguments of a child started as `spec` says: the system's
-// limit less what the child's environment (not on Windows), its program and
-// `spec.args` take, and a margin. Zero when they alone fill it.
+// limit less what the child's program and `spec.args` take; on Unix also less its
+// environment and a margin. Zero when they alone fill it.
 std::size_t argumentRoom(const ProcessSpec& spec);
 
 // `args` cut, in order, into runs of consecutive arguments that each take at most
