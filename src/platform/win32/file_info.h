@@ -21,8 +21,10 @@ public:
 
     HANDLE get() const noexcept { return handle_; }
     bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    // Closes now; false when the system reports a failure (a late write error).
+    // Closes now; false when the system reports a failure (a late write error). A
+    // second close does nothing (INVALID_HANDLE_VALUE also names the process itself).
     bool close() noexcept {
+        if (!valid()) return true;
         const BOOL closed = ::CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
         return closed != 0;
