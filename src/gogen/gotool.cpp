@@ -22,7 +22,7 @@
 namespace compiler {
 namespace {
 
-// `path` when it names an executable file (it always holds a "/").
+// `path` when it names an executable file (it always holds a path separator).
 std::optional<std::string> executableAt(const std::string& path) { return platform::lookPath(path); }
 
 // gofmt of the same installation as `go`: beside the real go binary (PATH often holds

@@ -33,18 +33,20 @@ std::string contentTypeFor(const std::string& fileName) {
 
 std::string resolveStaticPath(const std::string& folder, const std::string& path) {
     // Every segment must be an ordinary name: no "..", ".", backslash or NUL, so the
-    // joined path stays lexically below the folder.
+    // joined path stays lexically below the folder; on Windows no ":" either, which
+    // would name a drive or a second data stream of a file.
+    const bool windowsNames = support::pathSeparator() == '\\';
     std::string joined = folder;
     for (std::string_view segment : support::split(path, '/')) {
         if (segment.empty()) continue;
         if (segment == "." || segment == ".." || segment.find('\\') != std::string_view::npos ||
-            segment.find('\0') != std::string_view::npos) {
+            segment.find('\0') != std::string_view::npos || (windowsNames && segment.find(':') != std::string_view::npos)) {
             return "";
         }
-        joined += '/';
+        joined += support::pathSeparator();
         joined += segment;
     }
-    if (support::isDirectory(joined)) joined += "/index.html";
+    if (support::isDirectory(joined)) joined = support::joinPath(joined, "index.html");
     // Links are followed, but what they lead to must still lie below the folder.
     const std::string base = support::realPath(folder);
     const std::string target = support::realPath(joined);

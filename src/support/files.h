@@ -75,7 +75,8 @@ bool isRegularFile(const std::string& path);
 // cannot be found.
 std::string realPath(const std::string& path);
 
-// Joins path components with "/" (no cleaning beyond avoiding doubled separators).
+// Joins path components with the host's separator: on Linux exactly one "/" between
+// them and no cleaning; on Windows as Go's filepath.Join there (cleaned, written with "\").
 std::string joinPath(std::string_view base, std::string_view name);
 // All but the last element, cleaned, as Go's filepath.Dir ("a" -> ".", "/a" -> "/").
 std::string parentDir(std::string_view path);

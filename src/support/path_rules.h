@@ -1,6 +1,7 @@
 // Lexical path rules of both hosts, as Go's path/filepath has them on Unix and on
 // Windows, written as pure functions so that each host's rules can be tested on any
-// host. joinPath, cleanPath, parentDir and baseName (files.h) use the running host's.
+// host. cleanPath, parentDir and baseName (files.h) use the running host's; joinPath
+// too on Windows, while on Linux it keeps its plain join without cleaning.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "support/files.h"
+#include "support/path_rules.h"
 #include "support/json_writer.h"
 #include "support/text.h"
 #include "support/utf8.h"
@@ -46,7 +47,7 @@ void lintFile(const std::string& path, const std::string& relativePath, std::vec
 void lintFolder(const std::string& folder, const std::string& relative, std::vector<Warning>& out) {
     for (const support::DirEntry& entry : support::listDir(folder)) {
         const std::string path = support::joinPath(folder, entry.name);
-        const std::string relativePath = relative.empty() ? entry.name : relative + "/" + entry.name;
+        const std::string relativePath = relative.empty() ? entry.name : relative + support::pathSeparator() + entry.name;
         switch (entry.kind) {
             case support::WalkEntry::Kind::Directory:
                 if (!isSkippedFolder(entry.name)) lintFolder(path, relativePath, out);
