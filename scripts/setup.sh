@@ -14,6 +14,10 @@ command -v git >/dev/null 2>&1 || need+=(git)
 [ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
 # nlohmann-json reads the JSON form of flow modules.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# libsodium (static, Ed25519 and SHA-256 of updates) and libcurl's headers (the
+# library itself is loaded only when `velora update` runs).
+[ -f /usr/lib/x86_64-linux-gnu/libsodium.a ] || need+=(libsodium-dev)
+[ -f /usr/include/x86_64-linux-gnu/curl/curl.h ] || [ -f /usr/include/curl/curl.h ] || need+=(libcurl4-openssl-dev)
 # clang builds the fuzz targets (scripts/fuzz.sh).
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 # `velora backend` hands LLVM IR with opaque pointers to clang, which needs clang 15
