@@ -1,19 +1,16 @@
-// The bounded HTTP server on Winsock: the same limits as on POSIX hosts, with WSAPoll
-// in place of poll.
 #include "platform/bounded_http_server.h"
-
-#include <httplib.h>  // winsock2.h and ws2tcpip.h, before anything that includes windows.h
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/http_socket.h"
 
 namespace platform {
 namespace {
@@ -47,7 +44,7 @@ public:
             return -1;
         }
         if (!buffered()) {
-            const int got = ::recv(sock_, buffer_, static_cast<int>(sizeof buffer_), 0);
+            const ssize_t got = http_socket::receive(sock_, buffer_, sizeof buffer_);
             if (got <= 0) return got;
             begin_ = 0;
             end_ = static_cast<size_t>(got);
@@ -60,13 +57,15 @@ public:
     }
 
     ssize_t write(const char* data, size_t size) override {
-        // One send takes at most INT_MAX bytes; httplib writes the rest in further calls.
-        const int chunk = static_cast<int>(std::min<size_t>(size, 1 << 30));
-        return is_writable() ? ::send(sock_, data, chunk, 0) : -1;
+        return is_writable() ? http_socket::send(sock_, data, size) : -1;
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { endpoint(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { endpoint(::getsockname, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        http_socket::endpoint(sock_, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        http_socket::endpoint(sock_, false, ip, port);
+    }
     socket_t socket() const override { return sock_; }
 
 private:
@@ -78,26 +77,11 @@ private:
         while (listener_ != INVALID_SOCKET) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return false;
-            WSAPOLLFD ready{sock_, events, 0};
-            const int result = ::WSAPoll(&ready, 1, static_cast<int>(std::min<decltype(left)>(left, 100)));
+            const int result = http_socket::wait(sock_, events, static_cast<int>(std::min<decltype(left)>(left, 100)));
             if (result > 0) return true;
             if (result < 0) return false;
         }
         return false;
-    }
-
-    using AddressOf = int(WSAAPI*)(SOCKET, sockaddr*, int*);
-    void endpoint(AddressOf addressOf, std::string& ip, int& port) const {
-        sockaddr_storage address{};
-        int length = sizeof address;
-        char host[NI_MAXHOST];
-        char service[NI_MAXSERV];
-        if (addressOf(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-            ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, service, sizeof service,
-                          NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-            ip = host;
-            port = std::atoi(service);
-        }
     }
 
     socket_t sock_;
@@ -194,8 +178,7 @@ private:
             if (!answered || closed || last || stream.cutOff() || !stream.awaitRequest(limits_.idle)) break;
             stream.beginRequest(Clock::now() + limits_.request);
         }
-        ::shutdown(sock, SD_BOTH);
-        ::closesocket(sock);
+        http_socket::close(sock);
         return answered;
     }
 
