@@ -11,6 +11,7 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/diagnose_command.h"
+#include "cli/distribution.h"
 #include "cli/failure.h"
 #include "cli/fmt_lint_commands.h"
 #include "cli/ir_command.h"
@@ -44,6 +45,14 @@ Command inProject(void (*action)(const std::string&)) {
 Command withArgs(void (*action)(const Args&)) {
     return [action](const Args& args) {
         action(args);
+        return 0;
+    };
+}
+
+// update, repair, rollback and uninstall act on the installation this program runs from.
+Command maintenance() {
+    return [](const Args& args) {
+        distribution(args, runningHost());
         return 0;
     };
 }
@@ -84,6 +93,10 @@ const std::map<std::string_view, Command>& commandTable() {
         {"ir", withArgs(irCommand)},
         {"backend", withArgs(backendCommand)},
         {"projects", withArgs(projectsCommand)},
+        {"update", maintenance()},
+        {"repair", maintenance()},
+        {"rollback", maintenance()},
+        {"uninstall", maintenance()},
     };
     return table;
 }
