@@ -1,50 +1,24 @@
 // The four maintenance commands up to the network: where velora runs from, its
 // arguments, update.json and the hand-over to the setup program's copy.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <regex>
 
-#include "cli/distribution.h"
-#include "error_of.h"
-#include "scoped_env.h"
 #include "support/files.h"
+#include "update_installation.h"
 
 namespace {
 
-using testing_support::errorOf;
-
-struct Started {
-    std::string program;
-    std::vector<std::string> args;
-};
-
-// An installation folder <tmp>/inst with velora "running" from its bin, and a
-// temporary folder of its own for the copies.
 class UpdateCommands : public ::testing::Test {
 protected:
-    std::string inst() const { return support::joinPath(temp_.path(), "inst"); }
-
-    cli::MaintenanceHost host(const std::string& executable) {
-        return {executable, 4242, [this](const std::string& program, const std::vector<std::string>& args) {
-                    started_.push_back({program, args});
-                }};
-    }
-    cli::MaintenanceHost installed() { return host(support::joinPath(inst(), "bin/velora")); }
-
+    std::string inst() const { return box.inst(); }
+    std::string tmp() const { return box.tmp(); }
+    std::string run(const std::vector<std::string>& args) { return box.run(args); }
     std::string run(const std::vector<std::string>& args, const cli::MaintenanceHost& from) {
-        return errorOf([&] { cli::distribution(args, from); });
+        return box.run(args, from);
     }
 
-    void SetUp() override {
-        support::makeDirs(support::joinPath(inst(), "bin"));
-        support::makeDirs(tmp());
-    }
-    std::string tmp() const { return support::joinPath(temp_.path(), "tmp"); }
-
-    support::TempDir temp_{"velora-update-test-"};
-    testing_support::ScopedEnv tmpdir_{"TMPDIR", support::joinPath(temp_.path(), "tmp")};
-    std::vector<Started> started_;
+    testing_support::Installation box;
 };
 
 TEST_F(UpdateCommands, OnlyAProgramInAFolderNamedBinActs) {
@@ -52,10 +26,10 @@ TEST_F(UpdateCommands, OnlyAProgramInAFolderNamedBinActs) {
     for (const char* executable : {"/x/Bin/velora", "/x/bins/velora", "/x/velora", "/velora", ""}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"update"}, {"update", "--check"}, {"update", "x", "y"}, {"repair"}, {"rollback", "x"}, {"uninstall"}}) {
-            EXPECT_EQ(run(args, host(executable)), "use o compilador instalado pelo Setup") << executable << args[0];
+            EXPECT_EQ(run(args, box.host(executable)), "use o compilador instalado pelo Setup") << executable << args[0];
         }
     }
-    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(box.started.empty());
 }
 
 TEST_F(UpdateCommands, ExtraWords) {
@@ -72,9 +46,9 @@ TEST_F(UpdateCommands, ExtraWords) {
              Case{{"update", "--check", "x"}, "uso: velora update [--check]"},
              Case{{"update", "--check", "--check"}, "uso: velora update [--check]"},
          }) {
-        EXPECT_EQ(run(c.args, installed()), c.error) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(run(c.args), c.error) << c.args[0] << " " << c.args[1];
     }
-    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(box.started.empty());
 }
 
 TEST_F(UpdateCommands, TheChannelComesFromUpdateJson) {
@@ -95,41 +69,39 @@ TEST_F(UpdateCommands, TheChannelComesFromUpdateJson) {
          }) {
         support::removeFile(config);
         if (c.text) support::writeFile(config, *c.text);
-        EXPECT_EQ(run({"update"}, installed()), c.error) << c.name;
+        EXPECT_EQ(run({"update"}), c.error) << c.name;
     }
     // A folder in its place cannot be read either.
     support::removeFile(config);
     support::makeDir(config);
-    EXPECT_EQ(run({"update", "--check"}, installed()),
+    EXPECT_EQ(run({"update", "--check"}),
               "canal oficial ainda não configurado: update.json ausente; consulte a documentação");
-    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(box.started.empty());
 }
 
 TEST_F(UpdateCommands, MaintenanceHandsOverToAPrivateCopyOfTheSetupProgram) {
     const std::string setup = std::string("\x7f" "ELF setup program\0bytes", 24);
     support::writeFile(support::joinPath(inst(), "VeloraSetup"), setup, 0755);
     for (const char* action : {"repair", "rollback", "uninstall"}) {
-        started_.clear();
-        EXPECT_EQ(run({action}, installed()), "<no error>");
-        ASSERT_EQ(started_.size(), 1u);
-        const Started& s = started_[0];
+        box.started.clear();
+        EXPECT_EQ(run({action}), "<no error>");
+        ASSERT_EQ(box.started.size(), 1u);
+        const testing_support::Started& s = box.started[0];
         EXPECT_EQ(s.args, (std::vector<std::string>{std::string("--") + action, "--dir", inst(), "--parent", "4242"}));
         EXPECT_EQ(support::parentDir(s.program), tmp());
         EXPECT_TRUE(std::regex_match(support::baseName(s.program), std::regex("Velora-maintenance-[A-Za-z0-9]{6}\\.exe")))
             << s.program;
         EXPECT_EQ(support::readFile(s.program), setup);
-        struct stat info {};
-        ASSERT_EQ(::stat(s.program.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(testing_support::Installation::mode(s.program), 0700u);
     }
     // Each action gets its own copy; none is removed.
     EXPECT_EQ(support::listDir(tmp()).size(), 3u);
 }
 
 TEST_F(UpdateCommands, MaintenanceWithoutTheSetupProgram) {
-    EXPECT_EQ(run({"uninstall"}, installed()),
+    EXPECT_EQ(run({"uninstall"}),
               "instalador de manutenção ausente: open " + inst() + "/VeloraSetup: no such file or directory");
-    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(box.started.empty());
     EXPECT_TRUE(support::listDir(tmp()).empty());
 }
 
