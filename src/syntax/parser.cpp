@@ -201,13 +201,25 @@ public:
         tag_ = classify(text());
     }
 
+    // Each top-level statement is parsed into a scratch arena and then copied into the
+    // tree's arena in walking order: a node's children, then the first child's subtree,
+    // then the second's. Parsing alone lays a tree out children-last (an array is made
+    // once its elements are complete), so the passes that walk a large program would
+    // jump around memory; in walking order they read it front to back.
     Node program() {
         Node root(NodeKind::Program, Text(), 1);
         const std::size_t mark = pending_.size();
+        TreeArena scratch;
         for (;;) {
             skip();
             if (atEnd()) break;
-            pending_.push_back(stmt());
+            Node parsed;
+            {
+                const TreeArenaScope parsing(scratch);
+                parsed = stmt();
+            }
+            pending_.push_back(inWalkingOrder(parsed));
+            scratch.reset();
             boundary();
         }
         root.Children = takeFrom(mark);
@@ -269,6 +281,19 @@ private:
     // Token texts are slices of the source copy in the tree arena, so nodes keep them
     // without copying.
     static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
+
+    // A copy of a scratch tree in the current arena, arrays in walking order. Slices of
+    // the source stay shared; texts the parser made itself live in the scratch arena
+    // and are copied.
+    Node inWalkingOrder(const Node& node) const {
+        const std::string_view value = node.Value;
+        const auto at = reinterpret_cast<std::uintptr_t>(value.data());
+        const auto sourceAt = reinterpret_cast<std::uintptr_t>(source_.data());
+        const bool ofSource = value.empty() || (at >= sourceAt && at + value.size() <= sourceAt + source_.size());
+        Node copy(node.Kind, ofSource ? Text::borrow(value) : Text(value), node.Line);
+        copy.Children.fill(node.Children.size(), [&](std::size_t i) { return inWalkingOrder(node.Children[i]); });
+        return copy;
+    }
 
     // current_ points into the tokens at hand, which always reach two past it or to
     // "<EOF>"; end_ is their end.

@@ -43,11 +43,26 @@ void* TreeArena::grow(std::size_t bytes) {
     char* block = static_cast<char*>(::operator new(nextBlock_));
     blocks_.push_back(block);
     reserved_ += nextBlock_;
+    block_ = block;
     next_ = block + bytes;
     end_ = block + nextBlock_;
     poison(next_, static_cast<std::size_t>(end_ - next_));
     nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
     return block;
+}
+
+void TreeArena::reset() noexcept {
+    for (void* block : blocks_) {
+        if (block != block_) ::operator delete(block);
+    }
+    blocks_.clear();
+    reserved_ = 0;
+    if (block_ == nullptr) return;
+    blocks_.push_back(block_);
+    const auto size = static_cast<std::size_t>(end_ - block_);
+    reserved_ = size;
+    next_ = block_;
+    poison(next_, size);
 }
 
 std::string_view TreeArena::copy(std::string_view text) {

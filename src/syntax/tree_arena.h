@@ -48,11 +48,16 @@ public:
     // Bytes taken from the system so far.
     std::size_t reserved() const noexcept { return reserved_; }
 
+    // Forgets everything handed out, keeping the newest (largest) block for what comes
+    // next: for scratch trees built and dropped one after another.
+    void reset() noexcept;
+
 private:
     static constexpr std::size_t kAlign = 8;
     void* grow(std::size_t bytes);
 
     std::vector<void*> blocks_;
+    char* block_ = nullptr;  // the newest shared block (requests of their own excluded)
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::size_t nextBlock_ = 64 * 1024;  // blocks double up to a limit as a tree grows
