@@ -1,7 +1,8 @@
 // One HTTPS request of the update channel: libcurl, loaded when the first download
 // happens, on Linux (so the program itself links no TLS library); WinHTTP on Windows.
 // Certificates are checked the platform's default way; on Linux the standard
-// SSL_CERT_FILE and CURL_CA_BUNDLE variables name another set of trusted authorities.
+// SSL_CERT_FILE (else CURL_CA_BUNDLE) and SSL_CERT_DIR variables name other trusted
+// authorities.
 #pragma once
 
 #include <chrono>

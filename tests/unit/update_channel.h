@@ -51,6 +51,9 @@ public:
     std::string authorityFile() const { return file("ca.pem"); }
     std::string url(const std::string& path) const { return "https://127.0.0.1:" + port_ + "/" + path; }
 
+    // The file served under /`name`.
+    std::string servedFile(const std::string& name) const { return support::joinPath(served(), name); }
+
     // Serves `bytes` under /`name`.
     void put(const std::string& name, const std::string& bytes) const {
         support::writeFile(support::joinPath(served(), name), bytes);

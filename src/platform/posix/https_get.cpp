@@ -97,9 +97,9 @@ HttpsResponse httpsGet(const std::string& url, std::uint64_t limit, std::chrono:
     api.setopt(h, CURLOPT_WRITEFUNCTION, receive);
     api.setopt(h, CURLOPT_WRITEDATA, &sink);
     // libcurl leaves these variables to its command-line tool; the program honours them
-    // the same way.
-    std::string authorities = getEnv("CURL_CA_BUNDLE");
-    if (authorities.empty()) authorities = getEnv("SSL_CERT_FILE");
+    // too, OpenSSL's own SSL_CERT_FILE first.
+    std::string authorities = getEnv("SSL_CERT_FILE");
+    if (authorities.empty()) authorities = getEnv("CURL_CA_BUNDLE");
     if (!authorities.empty()) api.setopt(h, CURLOPT_CAINFO, authorities.c_str());
     const std::string authorityDir = getEnv("SSL_CERT_DIR");
     if (!authorityDir.empty()) api.setopt(h, CURLOPT_CAPATH, authorityDir.c_str());
