@@ -2,6 +2,12 @@
 // function with 4,000 and 16,000 locals, and projects of 50 to 400 modules. Each line
 // gives the time per unit of input and its ratio to the smallest case; a front end
 // without quadratic cases keeps every ratio near 1.00.
+//
+// The single file is timed twice: in this process, best of the rounds, where a small
+// input runs on memory that the allocator keeps from the round before while a large
+// one is handed back to the system and taken again; and once per fresh process, as a
+// velora command meets it, where every input starts on new memory.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,8 @@
 #include "timing.h"
 #include "pipeline.h"
 #include "project_corpus.h"
+#include "platform/host.h"
+#include "platform/process.h"
 #include "support/files.h"
 
 namespace {
@@ -42,12 +50,32 @@ void report(const char* unit, const std::vector<int>& sizes, const std::function
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A child started for one timing of a fresh process: `--one-file MB` prints seconds.
+    if (argc == 3 && std::string(argv[1]) == "--one-file") {
+        const std::string source = bench::generateSource(static_cast<std::size_t>(std::atoi(argv[2])) << 20);
+        std::printf("%.9f\n", bench::secondsOf([&] { static_cast<void>(bench::translateProgram(source)); }));
+        return 0;
+    }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
 
-    std::printf("single file, lex + parse + checks + translation:\n");
+    std::printf("single file, lex + parse + checks + translation, best of the rounds in this process:\n");
     report("MB", {1, 4, 16}, [&](int megabytes) {
         const std::string source = bench::generateSource(static_cast<std::size_t>(megabytes) << 20);
         return bestSeconds(rounds, [&] { return bench::translateProgram(source); });
+    });
+
+    std::printf("single file, the same, best of one run in each of %d fresh processes:\n", rounds);
+    const std::string self = platform::executablePath();
+    report("MB", {1, 4, 16}, [&](int megabytes) {
+        double best = 1e30;
+        for (int i = 0; i < rounds; ++i) {
+            platform::ProcessSpec child;
+            child.program = self;
+            child.args = {"--one-file", std::to_string(megabytes)};
+            child.stdoutMode = platform::Stream::Capture;
+            best = std::min(best, std::atof(platform::runChecked(child).out.c_str()));
+        }
+        return best;
     });
 
     std::printf("locals in one function, lex + parse + checks:\n");
