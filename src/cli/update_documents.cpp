@@ -12,27 +12,6 @@ namespace {
 using flow::json::Kind;
 using flow::json::Value;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Go's case-insensitive match of a key against an ASCII field name: simple case
-// folding also joins the long s (U+017F) to s and the Kelvin sign (U+212A) to k.
-bool sameName(std::string_view key, std::string_view name) {
-    std::size_t at = 0;
-    for (const char letter : name) {
-        const char wanted = upper(letter);
-        if (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80) {
-            if (upper(key[at]) != wanted) return false;
-            ++at;
-        } else if (wanted == 'S' && key.substr(at, 2) == "\xC5\xBF") {
-            at += 2;
-        } else if (wanted == 'K' && key.substr(at, 3) == "\xE2\x84\xAA") {
-            at += 3;
-        } else {
-            return false;
-        }
-    }
-    return at == key.size();
-}
 
 struct Field {
     std::string_view name;
@@ -65,7 +44,7 @@ void decode(std::string_view text, std::initializer_list<Field> fields) {
     if (document.kind != Kind::Object) invalid(std::string("esperado objeto, encontrado ") + found(document));
     for (const flow::json::Member& member : document.members) {
         for (const Field& field : fields) {
-            if (sameName(member.key, field.name)) {
+            if (flow::json::sameFieldName(member.key, field.name)) {
                 store(field, member.value);
                 break;
             }

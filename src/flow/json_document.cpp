@@ -210,4 +210,28 @@ const char* kindName(Kind kind) {
     return "valor";
 }
 
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool sameFieldName(std::string_view key, std::string_view name) {
+    std::size_t at = 0;
+    for (const char letter : name) {
+        const char wanted = upper(letter);
+        if (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80) {
+            if (upper(key[at]) != wanted) return false;
+            ++at;
+        } else if (wanted == 'S' && key.substr(at, 2) == "\xC5\xBF") {
+            at += 2;
+        } else if (wanted == 'K' && key.substr(at, 3) == "\xE2\x84\xAA") {
+            at += 3;
+        } else {
+            return false;
+        }
+    }
+    return at == key.size();
+}
+
 }  // namespace flow::json

@@ -36,6 +36,10 @@ inline constexpr std::size_t kKeptDepth = 16;
 // Go's decoder refuses documents nested deeper than this.
 inline constexpr std::size_t kMaxDepth = 10000;
 
+// Go's case-insensitive match of an object key against an ASCII field name: simple
+// case folding also joins the long s (U+017F) to s and the Kelvin sign (U+212A) to k.
+bool sameFieldName(std::string_view key, std::string_view name);
+
 // Parses `text` into `document`; returns "" or a message (without the "CFG: " lead).
 std::string parse(std::string_view text, Value& document);
 

@@ -33,28 +33,6 @@ struct Failure {
     }
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Go's case-insensitive match of a key against an ASCII field name. Simple folding
-// joins two non-ASCII characters to ASCII letters: the long s (U+017F) to s and
-// the Kelvin sign (U+212A) to k.
-bool sameName(std::string_view key, std::string_view name) {
-    std::size_t at = 0;
-    for (const char letter : name) {
-        const char wanted = upper(letter);
-        if (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80) {
-            if (upper(key[at]) != wanted) return false;
-            ++at;
-        } else if (wanted == 'S' && key.substr(at, 2) == "\xC5\xBF") {
-            at += 2;
-        } else if (wanted == 'K' && key.substr(at, 3) == "\xE2\x84\xAA") {
-            at += 3;
-        } else {
-            return false;
-        }
-    }
-    return at == key.size();
-}
 
 bool decode(const Value& value, std::int64_t& out, Failure& failure);
 bool decode(const Value& value, std::string& out, Failure& failure);
@@ -104,7 +82,7 @@ bool decodeObject(const Value& value, Record& out, const FieldRule<Record> (&rul
     if (value.kind != Kind::Object) return failure.mismatch("objeto", value);
     for (const json::Member& member : value.members) {
         for (const FieldRule<Record>& rule : rules) {
-            if (!sameName(member.key, rule.key)) continue;
+            if (!json::sameFieldName(member.key, rule.key)) continue;
             if (!rule.decode(member.value, out, failure)) {
                 failure.path = std::string(".") + rule.key + failure.path;
                 return false;
