@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
-#include <random>
 
+#include "platform/random_name.h"
 #include "support/error.h"
 #include "support/files.h"
 
@@ -72,15 +72,6 @@ void fill(int fd, std::string_view data, unsigned mode, const std::string& name)
     if (synced != 0) throwPathError("sync", name, errno);
 }
 
-std::string randomSuffix() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(8, '0');
-    for (char& c : suffix) c = kLetters[pick(source)];
-    return suffix;
-}
-
 #if defined(O_TMPFILE)
 // An unnamed file in `folder`, or -1 with errno set. A file system without support
 // answers EOPNOTSUPP; a kernel older than the flag sees a folder opened for writing.
@@ -99,7 +90,7 @@ bool unnamedUnsupported(int code) { return code == EOPNOTSUPP || code == EISDIR 
 bool giveName(PendingFile& file, const std::string& prefix) {
     const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix + randomSuffix();
+        std::string name = prefix + platform::randomName();
         int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == ENOENT) linked = ::linkat(file.fd(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
         if (linked == 0) {

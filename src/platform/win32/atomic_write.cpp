@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/random_name.h"
 #include "platform/win32/file_info.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"

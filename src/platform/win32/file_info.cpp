@@ -1,7 +1,5 @@
 #include "platform/win32/file_info.h"
 
-#include <random>
-
 #include "platform/win32/wide.h"
 
 namespace platform {
@@ -87,15 +85,6 @@ bool stampOfHandle(HANDLE handle, support::FileStamp& stamp) noexcept {
     unixTime(ticksOf(info.ftLastWriteTime), stamp.modifiedSeconds, stamp.modifiedNanoseconds);
     unixTime(basic.ChangeTime.QuadPart, stamp.changedSeconds, stamp.changedNanoseconds);
     return true;
-}
-
-std::string randomName() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name(8, '0');
-    for (char& c : name) c = kLetters[pick(source)];
-    return name;
 }
 
 }  // namespace platform

@@ -57,7 +57,4 @@ bool kindOfHandle(HANDLE handle, support::WalkEntry::Kind& kind) noexcept;
 // folder) after the read-only attribute, as Go reports it.
 bool stampOfHandle(HANDLE handle, support::FileStamp& stamp) noexcept;
 
-// Eight random letters and digits for fresh file names.
-std::string randomName();
-
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/http_socket.h"  // winsock2.h and ws2tcpip.h come first, through httplib
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace platform::http_socket {
 
@@ -18,20 +17,6 @@ int wait(socket_t sock, short events, int milliseconds) {
     WSAPOLLFD ready{sock, events, 0};
     const int result = ::WSAPoll(&ready, 1, milliseconds);
     return result > 0 ? 1 : result == 0 ? 0 : -1;
-}
-
-void endpoint(socket_t sock, bool peer, std::string& ip, int& port) {
-    sockaddr_storage address{};
-    int length = sizeof address;
-    char host[NI_MAXHOST];
-    char service[NI_MAXSERV];
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    const int found = peer ? ::getpeername(sock, raw, &length) : ::getsockname(sock, raw, &length);
-    if (found == 0 && ::getnameinfo(raw, length, host, sizeof host, service, sizeof service,
-                                    NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-        ip = host;
-        port = std::atoi(service);
-    }
 }
 
 void close(socket_t sock) {

@@ -2,6 +2,7 @@
 // user's profile or the Windows folder) that disappear with their content.
 #include <windows.h>
 
+#include "platform/random_name.h"
 #include "platform/win32/file_info.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"

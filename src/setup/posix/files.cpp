@@ -75,9 +75,7 @@ void requireFile(const std::string& path) {
 
 void makeDirs(const std::string& path) { support::makeDirs(path); }
 
-void removeIfPresent(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) support::throwPathError("remove", path, errno);
-}
+void removeIfPresent(const std::string& path) { support::removeFile(path); }
 
 void atomicWrite(const std::string& path, const std::string& data, bool executable) {
     std::string temporary;
