@@ -17,13 +17,12 @@
 #include "platform/interrupt.h"
 #include "platform/path_extensions.h"
 #include "platform/process.h"
+#include "platform/win32/environment_block.h"
 #include "platform/win32/look_path.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"
 #include "platform/windows_command_line.h"
-#include "platform/windows_environment.h"
 #include "support/error.h"
-#include "support/unicode.h"
 
 namespace platform {
 namespace {
@@ -91,42 +90,6 @@ Handle inheritedStandard(DWORD which) {
     return Handle(copy);
 }
 
-// This program's environment, as "NAME=value" entries.
-std::vector<std::string> ownEnvironment() {
-    std::vector<std::string> entries;
-    wchar_t* block = ::GetEnvironmentStringsW();
-    if (block == nullptr) return entries;
-    for (const wchar_t* entry = block; *entry != L'\0';) {
-        const std::wstring_view text(entry);
-        entries.push_back(narrow(text));
-        entry += text.size() + 1;
-    }
-    ::FreeEnvironmentStringsW(block);
-    return entries;
-}
-
-// The child's environment block: ours, then the extra entries, each name once. As Go,
-// a SYSTEMROOT is always passed on: many system libraries fail to load without it.
-std::wstring environmentBlock(const ProcessSpec& spec) {
-    std::vector<std::string> entries = ownEnvironment();
-    entries.insert(entries.end(), spec.extraEnv.begin(), spec.extraEnv.end());
-    std::vector<std::string> merged = windowsEnvironment(entries);
-    const bool hasSystemRoot = std::any_of(merged.begin(), merged.end(), [](const std::string& entry) {
-        return support::equalFold(std::string_view(entry).substr(0, entry.find('=')), "SYSTEMROOT");
-    });
-    if (!hasSystemRoot) {
-        entries.push_back("SYSTEMROOT=" + getEnv("SYSTEMROOT"));
-        merged = windowsEnvironment(entries);
-    }
-    std::wstring block;
-    for (const std::string& entry : merged) {
-        block += widen(entry);
-        block += L'\0';
-    }
-    if (block.empty()) block += L'\0';
-    block += L'\0';
-    return block;
-}
 
 // The full name of the file to start, so that the child runs exactly the file found.
 std::wstring applicationName(const std::string& path) {
@@ -276,7 +239,7 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     words.push_back(spec.program);
     words.insert(words.end(), spec.args.begin(), spec.args.end());
     std::wstring commandLine = widen(windowsCommandLine(words));
-    std::wstring environment = environmentBlock(spec);
+    std::wstring environment = environmentBlock(spec.extraEnv);
     const std::wstring workDir = widen(spec.workDir);
 
     // Parent ends (kept) and child ends (closed once the child has them).

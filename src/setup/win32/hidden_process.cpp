@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/environment_block.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"
 #include "platform/windows_command_line.h"
-#include "platform/windows_environment.h"
 #include "support/error.h"
 
 namespace setup::win32 {
@@ -29,26 +29,6 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// The current environment with `extra` after it (later entries win), as the block
-// CreateProcessW takes: NAME=value strings, each ended by a NUL, then one more NUL.
-std::wstring environmentBlock(const std::vector<std::string>& extra) {
-    std::vector<std::string> entries;
-    if (wchar_t* current = ::GetEnvironmentStringsW()) {
-        for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
-            entries.push_back(platform::narrow(entry));
-        }
-        ::FreeEnvironmentStringsW(current);
-    }
-    entries.insert(entries.end(), extra.begin(), extra.end());
-    std::wstring block;
-    for (const std::string& entry : platform::windowsEnvironment(entries)) {
-        block += platform::widen(entry);
-        block += L'\0';
-    }
-    block += L'\0';
-    return block;
-}
-
 // Starts the process; `output` (may be null) becomes its standard output and error.
 PROCESS_INFORMATION start(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnv, const std::string& workDir, HANDLE output,
@@ -56,7 +36,7 @@ PROCESS_INFORMATION start(const std::string& program, const std::vector<std::str
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::wstring commandLine = platform::widen(platform::windowsCommandLine(words));
-    std::wstring environment = environmentBlock(extraEnv);
+    std::wstring environment = platform::environmentBlock(extraEnv);
     const std::wstring folder = platform::widen(workDir);
 
     STARTUPINFOW startup{};
