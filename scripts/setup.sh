@@ -9,9 +9,10 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v git >/dev/null 2>&1 || need+=(git)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-# libcrypto.a (SHA-256 of the formatter cache, linked statically). cpp-httplib and
-# mimalloc are built from third_party/.
-[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
+# cpp-httplib and mimalloc are built from third_party/. The openssl command makes the
+# throw-away certificate authority of the update tests and signs releases
+# (scripts/sign_release.sh).
+command -v openssl >/dev/null 2>&1 || need+=(openssl)
 # nlohmann-json reads the JSON form of flow modules.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # libsodium (static, Ed25519 and SHA-256 of updates) and libcurl's headers (the

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "platform/sha256.h"
 #include "support/error.h"
 
 namespace cli {
@@ -52,10 +53,8 @@ std::optional<std::string> decodeHex(std::string_view text) {
 }
 
 std::string sha256Of(std::string_view data) {
-    requireSodium();
-    std::string digest(crypto_hash_sha256_BYTES, '\0');
-    crypto_hash_sha256(reinterpret_cast<unsigned char*>(digest.data()), bytesOf(data), data.size());
-    return digest;
+    const platform::Sha256Digest digest = platform::sha256({data});
+    return std::string(digest.begin(), digest.end());
 }
 
 bool verifyEd25519(std::string_view signature, std::string_view message, std::string_view publicKey) {
