@@ -30,6 +30,7 @@ inline CheckedProgram checkProgram(const std::string& text) {
     sources.resize(1);
     sources[0].Path = "main.vel";
     sources[0].Module = "main";
+    sources[0].Body = compiler::Text::borrow(text);
     sources[0].Tree = compiler::Parse(text);
     compiler::specializeGenericsAndPrepareEnums(sources);
     program.modules = compiler::collectModuleSymbols(sources);
@@ -43,8 +44,7 @@ inline std::string translateProgram(const std::string& text) {
     const compiler::Source& source = program.sources[0];
     const compiler::ModuleSymbols& module = program.modules.at("main");
     const compiler::ModuleExports exports = {{"main", source.Exports}};
-    return compiler::translateUnformatted(exports, module.records, module.members, source.Path, "main",
-                                          source.Imports, source.Tree, source.Enums);
+    return compiler::translateUnformatted(exports, module.records, module.members, source);
 }
 
 }  // namespace bench

@@ -74,13 +74,6 @@ void numberModules(const std::vector<Source>& sources, Tables& tables) {
     }
 }
 
-std::string_view declaredName(const Node& statement) {
-    constexpr std::string_view pub = "pub ";
-    std::string_view name = statement.Value;
-    if (name.substr(0, pub.size()) == pub) name.remove_prefix(pub.size());
-    return name;
-}
-
 bool isGenericFunction(const Node& statement) {
     return statement.Kind == NodeKind::Fn && !statement.Children.empty() &&
            statement.Children.front().Kind == NodeKind::Generic;

@@ -105,9 +105,6 @@ struct Tables {
 // Numbers the modules of `sources` in tables.moduleOf.
 void numberModules(const std::vector<Source>& sources, Tables& tables);
 
-// A statement's declared name: its Value without a leading "pub ".
-std::string_view declaredName(const Node& statement);
-
 // A "fn" whose first child is a "generic" node.
 bool isGenericFunction(const Node& statement);
 

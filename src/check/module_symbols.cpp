@@ -43,11 +43,15 @@ std::map<std::string, ModuleSymbols> collectModuleSymbols(const std::vector<Sour
         for (std::size_t at = 0; at < program.size(); ++at) {
             // The names lie away from the top-level array, which is read in order: ask
             // for those of the declaration a few places ahead.
+            // In a large module the sets outgrow the cache: ask for the name's slot too.
             constexpr std::size_t kAhead = 8;
             if (at + kAhead < program.size()) {
                 const Node& ahead = program[at + kAhead];
-                __builtin_prefetch(ahead.Value.data());
-                if (isRecord(ahead.Kind)) __builtin_prefetch(ahead.Children.begin());
+                if (isSymbol(ahead.Kind)) module.symbols.prefetch(declaredName(ahead));
+                if (isRecord(ahead.Kind)) {
+                    module.records.prefetch(ahead.Value);
+                    __builtin_prefetch(ahead.Children.begin());
+                }
             }
             const Node& node = program[at];
             if (!isSymbol(node.Kind)) continue;
@@ -55,8 +59,7 @@ std::map<std::string, ModuleSymbols> collectModuleSymbols(const std::vector<Sour
                 module.records.insert(node.Value);
                 for (const Node& member : node.Children) module.members.insert(member.Value);
             }
-            std::string_view name = node.Value;
-            if (name.starts_with("pub ")) name.remove_prefix(4);
+            const std::string_view name = declaredName(node);
             if (!module.symbols.emplace(name).second) {
                 throw support::Error(source.Path + ":" + std::to_string(node.Line) +
                                      ": E003 símbolo duplicado: " + std::string(name));

@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "gogen/std_members.h"
@@ -26,6 +24,11 @@ public:
     GoText() : start_(new char[kInitialCapacity]), end_(start_.get()), limit_(end_ + kInitialCapacity) {}
     GoText(const GoText&) = delete;
     GoText& operator=(const GoText&) = delete;
+
+    // Room for `capacity` bytes in all.
+    void reserve(std::size_t capacity) {
+        if (capacity > static_cast<std::size_t>(limit_ - start_.get())) grow(capacity - size());
+    }
 
     GoText& operator+=(std::string_view text) {
         if (text.size() > static_cast<std::size_t>(limit_ - end_)) grow(text.size());
@@ -106,6 +109,9 @@ public:
             const NameSet& members, const std::string& path, const std::string& module,
             const EnumTable& enums);
 
+    // Room for a Go text of `bytes`.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
     // The whole unformatted Go file for `tree`, whose header lines imported `imports`.
     std::string translate(const std::vector<std::string>& imports, const Node& tree);
 
@@ -172,10 +178,12 @@ private:
     [[noreturn]] void fail(const Node& at, std::string_view message) const;
 
     const ModuleExports& exports_;
-    // Hashed copies of the module's exports and enum names: every name and type in the
-    // file is looked up, and an ordered map of a large module costs many long compares.
-    std::unordered_map<std::string_view, std::string_view> ownExports_;
-    std::unordered_set<std::string_view> enumNames_;
+    // Hashed copies of the module's exports (their Go names by the same index) and enum
+    // names: every name and type in the file is looked up, and an ordered map of a large
+    // module costs many long compares.
+    NameSet ownExports_;
+    std::vector<std::string_view> ownGoNames_;
+    NameSet enumNames_;
     // Locals in scope that have the name of one of the module's public functions, which
     // they hide: such a name is then written as it is, not as the exported function.
     std::vector<std::string_view> shadows_;

@@ -192,9 +192,9 @@ std::string emitter::textOf(const Node& node) {
 
 void emitter::genName(std::string_view name) {
     if (exportLengths_.mayHold(name.size())) {
-        const auto exported = ownExports_.find(name);
-        if (exported != ownExports_.end() && std::find(shadows_.begin(), shadows_.end(), name) == shadows_.end()) {
-            name = exported->second;
+        const std::size_t exported = ownExports_.indexOf(name);
+        if (exported != NameSet::npos && std::find(shadows_.begin(), shadows_.end(), name) == shadows_.end()) {
+            name = ownGoNames_[exported];
         }
     }
     out_ += name;

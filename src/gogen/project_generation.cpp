@@ -74,9 +74,7 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             const ModuleSymbols& module = modules.at(source.Module);
             validate(source.Tree, source.Path, module.symbols, source.Imports);
             if (checkLibraries(source, target)) pending.usesPostgres = true;
-            const std::string text = translateUnformatted(resolved.exports, module.records, members,
-                                                          source.Path, source.Module, source.Imports,
-                                                          source.Tree, source.Enums);
+            const std::string text = translateUnformatted(resolved.exports, module.records, members, source);
             const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
             support::makeDirs(dir);
             const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 
 #include "gogen/emitter.h"
 #include "gogen/gotool.h"
@@ -73,8 +72,10 @@ emitter::emitter(const ModuleExports& exports, const NameSet& records,
     const auto own = exports.find(module);
     if (own != exports.end()) {
         ownExports_.reserve(own->second.size());
+        ownGoNames_.reserve(own->second.size());
         for (const auto& [name, goName] : own->second) {
-            ownExports_.emplace(name, goName);
+            ownExports_.insert(name);
+            ownGoNames_.push_back(goName);
             exportLengths_.add(name.size());
         }
     }
@@ -122,13 +123,19 @@ std::vector<std::string> emitter::registerImports(const std::vector<std::string>
 
 emitter::FunctionSummary emitter::checkFunctions(const Node& tree) const {
     FunctionSummary summary;
-    std::unordered_set<std::string_view> seen;
+    NameSet seen;
     seen.reserve(tree.Children.size());
-    for (const Node& statement : tree.Children) {
+    const NodeList& program = tree.Children;
+    for (std::size_t at = 0; at < program.size(); ++at) {
+        // A large file's table outgrows the cache: ask for the slot of a name ahead.
+        constexpr std::size_t kAhead = 8;
+        if (at + kAhead < program.size() && program[at + kAhead].Kind == NodeKind::Fn) {
+            seen.prefetch(declaredName(program[at + kAhead]));
+        }
+        const Node& statement = program[at];
         if (statement.Kind != NodeKind::Fn) continue;
-        std::string_view name = statement.Value;
-        const bool isPublic = support::hasPrefix(name, "pub ");
-        if (isPublic) name.remove_prefix(4);
+        const bool isPublic = support::hasPrefix(statement.Value, "pub ");
+        const std::string_view name = declaredName(statement);
         if (!seen.insert(name).second) fail(statement, "função duplicada: " + std::string(name));
         if (name == "main") {
             if (isPublic || module_ != "main") fail(statement, "main deve ser função privada na raiz");
@@ -214,26 +221,27 @@ std::string emitter::assemble(std::vector<std::string>& importLines) const {
     return text;
 }
 
-std::string translateUnformatted(const ModuleExports& exports, const NameSet& records,
-                                 const NameSet& members, const std::string& path,
-                                 const std::string& module, const std::vector<std::string>& imports,
-                                 const Node& tree, const EnumTable& enums) {
-    emitter state(exports, records, members, path, module, enums);
-    return state.translate(imports, tree);
+std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                                 const Source& source) {
+    emitter state(exports, records, members, source.Path, source.Module, source.Enums);
+    // The Go text is about as long as the source; room for a quarter more up front spares
+    // the copies of growing a large file's text step by step. Pages never written cost
+    // nothing.
+    state.reserve(source.Body.size() + source.Body.size() / 4);
+    return state.translate(source.Imports, source.Tree);
 }
 
 void throwCodeGenerationError(const std::string& path, const support::Error& cause) {
     support::rethrowWithPrefix(path + ": geração de código: ", cause);
 }
 
-std::string Translate(const ModuleExports& exports, const NameSet& records,
-                      const NameSet& members, const std::string& path, const std::string& module,
-                      const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums) {
-    const std::string text = translateUnformatted(exports, records, members, path, module, imports, tree, enums);
+std::string Translate(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                      const Source& source) {
+    const std::string text = translateUnformatted(exports, records, members, source);
     try {
-        return formatGo(text, path);
+        return formatGo(text, source.Path);
     } catch (const support::Error& cause) {
-        throwCodeGenerationError(path, cause);
+        throwCodeGenerationError(source.Path, cause);
     }
 }
 

@@ -12,21 +12,19 @@
 
 namespace compiler {
 
-// The gofmt-formatted Go text of one file. `exports` is the exports table of the whole
-// build; `records` and `members` are the record names and the field and method names
-// of the file's module; `module` is "main" or a key such as "shop/cart". Throws the
-// first rule violation as support::Error with its exact text.
-std::string Translate(const ModuleExports& exports, const NameSet& records,
-                      const NameSet& members, const std::string& path, const std::string& module,
-                      const std::vector<std::string>& imports, const Node& tree, const EnumTable& enums);
+// The gofmt-formatted Go text of one checked source file. `exports` is the exports
+// table of the whole build; `records` and `members` are the record names and the field
+// and method names of the file's module, whose key (source.Module) is "main" or a key
+// such as "shop/cart". Throws the first rule violation as support::Error with its
+// exact text.
+std::string Translate(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                      const Source& source);
 
 // The same text before gofmt, for callers that format many files in one run. Every
 // rule is applied here; only the formatter's own rejection is left to the caller,
 // which reports it through throwCodeGenerationError.
-std::string translateUnformatted(const ModuleExports& exports, const NameSet& records,
-                                 const NameSet& members, const std::string& path,
-                                 const std::string& module, const std::vector<std::string>& imports,
-                                 const Node& tree, const EnumTable& enums);
+std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                                 const Source& source);
 
 // "<path>: geração de código: <formatter error>".
 [[noreturn]] void throwCodeGenerationError(const std::string& path, const support::Error& cause);

@@ -8,12 +8,6 @@
 namespace lower {
 namespace {
 
-std::string declaredName(const Node& node) {
-    std::string_view name = node.Value;
-    if (name.starts_with("pub ")) name.remove_prefix(4);
-    return std::string(name);
-}
-
 flow::Record recordOf(const Source& src, const Node& node, const std::string& name) {
     flow::Record record;
     record.Name = name;
@@ -31,7 +25,7 @@ flow::Record recordOf(const Source& src, const Node& node, const std::string& na
 }
 
 void declare(const Source& src, const Node& node, flow::Module& module, sharedTables& tables) {
-    const std::string name = declaredName(node);
+    const std::string name(compiler::declaredName(node));
     switch (node.Kind) {
     case NodeKind::Fn:
         return;
@@ -68,7 +62,7 @@ void declareTopLevel(const std::vector<Source>& sources, flow::Module& module, s
         support::NameSet& names = symbols[src.Module];
         for (const Node& node : src.Tree.Children) {
             // Every top-level node counts, whatever its kind, across the module's files.
-            if (!names.insert(declaredName(node)).second) failAt(src, node, "símbolo duplicado");
+            if (!names.insert(compiler::declaredName(node)).second) failAt(src, node, "símbolo duplicado");
             declare(src, node, module, tables);
         }
     }
@@ -79,9 +73,9 @@ std::vector<job> collectJobs(const std::vector<Source>& sources) {
     for (const Source& src : sources) {
         for (const Node& node : src.Tree.Children) {
             if (node.Kind == NodeKind::Fn) {
-                jobs.push_back(job{&src, &node, src.Module + "." + declaredName(node), ""});
+                jobs.push_back(job{&src, &node, src.Module + "." + std::string(compiler::declaredName(node)), ""});
             } else if (node.Kind == NodeKind::Class) {
-                const std::string receiver = "record:" + src.Module + "." + declaredName(node);
+                const std::string receiver = "record:" + src.Module + "." + std::string(compiler::declaredName(node));
                 for (const Node& member : node.Children) {
                     if (member.Kind != NodeKind::Method) continue;
                     jobs.push_back(job{&src, &member, receiver + "." + member.Value.str(), receiver});

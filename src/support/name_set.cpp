@@ -3,12 +3,15 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "support/name_hash.h"
 
 namespace support {
 namespace {
 
 constexpr std::size_t kBlock = 16 * 1024;
+
+std::uint64_t slotFor(std::size_t index, std::uint64_t hash) noexcept {
+    return (hash & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(index + 1);
+}
 
 }  // namespace
 
@@ -51,10 +54,13 @@ std::string_view NameSet::keep(std::string_view name) {
 // full: it has at least twice as many slots as names.
 std::size_t NameSet::slotOf(std::string_view name, std::uint64_t hash) const noexcept {
     const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = slots_[slot];
+        const std::uint64_t entry = slots_[slot];
         if (entry == 0) return slot;
-        if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return slot;
+        if ((entry & 0xFFFFFFFF00000000ull) == tag && names_[static_cast<std::uint32_t>(entry) - 1] == name) {
+            return slot;
+        }
     }
 }
 
@@ -64,7 +70,7 @@ void NameSet::rehash(std::size_t slots) {
     for (std::size_t i = 0; i < names_.size(); ++i) {
         std::size_t slot = hashes_[i] & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        slots_[slot] = slotFor(i, hashes_[i]);
     }
 }
 
@@ -81,16 +87,17 @@ std::pair<std::string_view, bool> NameSet::insert(std::string_view name) {
     if ((names_.size() + 1) * 2 > slots_.size()) reserve(names_.size() + 1 > 8 ? (names_.size() + 1) * 2 : 8);
     const std::uint64_t hash = hashName(name);
     const std::size_t slot = slotOf(name, hash);
-    if (slots_[slot] != 0) return {names_[slots_[slot] - 1], false};
+    if (slots_[slot] != 0) return {names_[static_cast<std::uint32_t>(slots_[slot]) - 1], false};
+    slots_[slot] = slotFor(names_.size(), hash);
     names_.push_back(keep(name));
     hashes_.push_back(hash);
-    slots_[slot] = static_cast<std::uint32_t>(names_.size());
     return {names_.back(), true};
 }
 
-bool NameSet::contains(std::string_view name) const noexcept {
-    if (names_.empty()) return false;
-    return slots_[slotOf(name, hashName(name))] != 0;
+std::size_t NameSet::indexOf(std::string_view name) const noexcept {
+    if (names_.empty()) return npos;
+    const std::uint64_t entry = slots_[slotOf(name, hashName(name))];
+    return entry == 0 ? npos : static_cast<std::uint32_t>(entry) - 1;
 }
 
 bool operator==(const NameSet& a, const NameSet& b) noexcept {

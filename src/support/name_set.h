@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/name_hash.h"
+
 namespace support {
 
 class NameSet {
@@ -26,9 +28,18 @@ public:
     std::pair<std::string_view, bool> insert(std::string_view name);
     std::pair<std::string_view, bool> emplace(std::string_view name) { return insert(name); }
 
-    bool contains(std::string_view name) const noexcept;
+    bool contains(std::string_view name) const noexcept { return indexOf(name) != npos; }
+    // The position of `name` in the order of adding, npos when it is not in the set.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t indexOf(std::string_view name) const noexcept;
     std::size_t count(std::string_view name) const noexcept { return contains(name) ? 1 : 0; }
     void reserve(std::size_t names);
+    // Asks the processor for the slot where `name` starts its search. A loop over many
+    // names calls it a few names ahead: in a table larger than the cache each insert or
+    // lookup otherwise waits for memory.
+    void prefetch(std::string_view name) const noexcept {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hashName(name) & (slots_.size() - 1)]);
+    }
 
     std::size_t size() const noexcept { return names_.size(); }
     bool empty() const noexcept { return names_.empty(); }
@@ -46,7 +57,10 @@ private:
 
     std::vector<std::string_view> names_;
     std::vector<std::uint64_t> hashes_;  // of names_, by the same index
-    std::vector<std::uint32_t> slots_;   // 1 + index into names_, 0 for a free slot
+    // 1 + index into names_ in the low half, 0 for a free slot; the upper half of the
+    // name's hash in the high half, so that most mismatches end at the slot itself
+    // instead of reading the hash and the name elsewhere in memory.
+    std::vector<std::uint64_t> slots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;

@@ -212,6 +212,13 @@ struct Node {
 
 static_assert(sizeof(Node) == 32, "a node is meant to fill half a cache line");
 
+// A top-level statement's declared name: its Value without a leading "pub ".
+inline std::string_view declaredName(const Node& statement) noexcept {
+    std::string_view name = statement.Value;
+    if (name.starts_with("pub ")) name.remove_prefix(4);
+    return name;
+}
+
 // Indented JSON of a tree: keys Kind, Value (left out when empty), Line, Children
 // (left out when there are none).
 std::string treeJson(const Node& root);

@@ -89,8 +89,7 @@ void generate(const std::string& root) {
         compiler::validate(source.Tree, source.Path, module.symbols, source.Imports);
         // The target is "frontend" when some file imports web, so both kinds of project are reached.
         compiler::checkLibraries(source, frontend ? "frontend" : "basic");
-        (void)compiler::translateUnformatted(resolved.exports, module.records, module.members, source.Path,
-                                             source.Module, source.Imports, source.Tree, source.Enums);
+        (void)compiler::translateUnformatted(resolved.exports, module.records, module.members, source);
     }
 }
 

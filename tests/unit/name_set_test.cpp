@@ -16,7 +16,12 @@ TEST(NameSet, FindsWhatWasAddedAcrossGrowthAndBlocks) {
     ASSERT_TRUE(names.insert("").second);
     EXPECT_FALSE(names.insert("").second);
     EXPECT_EQ(names.size(), 5002u);
-    for (int i = 0; i < 5000; ++i) EXPECT_TRUE(names.contains("nome" + std::to_string(i))) << i;
+    // Positions count in the order of adding, across every growth of the table.
+    for (int i = 0; i < 5000; ++i) EXPECT_EQ(names.indexOf("nome" + std::to_string(i)), std::size_t(i) + 1) << i;
+    EXPECT_EQ(names.indexOf(longName), 0u);
+    EXPECT_EQ(names.indexOf(""), 5001u);
+    EXPECT_EQ(names.indexOf("nome5000"), support::NameSet::npos);
+    EXPECT_EQ(support::NameSet{}.indexOf(""), support::NameSet::npos);
     EXPECT_TRUE(names.contains(longName));
     EXPECT_TRUE(names.contains(""));
     EXPECT_FALSE(names.contains("nome5000"));

@@ -64,15 +64,13 @@ public:
     std::string unformatted(std::size_t index = 0) const {
         const compiler::Source& s = sources_.at(index);
         const compiler::ModuleSymbols& module = symbols_.at(s.Module);
-        return compiler::translateUnformatted(exports_, module.records, module.members, s.Path, s.Module, s.Imports,
-                                              s.Tree, s.Enums);
+        return compiler::translateUnformatted(exports_, module.records, module.members, s);
     }
 
     std::string formatted(std::size_t index = 0) const {
         const compiler::Source& s = sources_.at(index);
         const compiler::ModuleSymbols& module = symbols_.at(s.Module);
-        return compiler::Translate(exports_, module.records, module.members, s.Path, s.Module, s.Imports, s.Tree,
-                                   s.Enums);
+        return compiler::Translate(exports_, module.records, module.members, s);
     }
 
     const std::vector<compiler::Source>& sources() const { return sources_; }
