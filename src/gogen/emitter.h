@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,16 +17,19 @@ namespace compiler {
 
 // Text under construction. A translation is nearly all short appends, for which
 // std::string makes an out-of-line call each; here the common case, with room left, is
-// inline.
+// inline. The text lives in a std::string whose size runs a little ahead of what is
+// written, so that the finished file is handed over without a copy.
 class GoText {
 public:
-    GoText() : start_(new char[kInitialCapacity]), end_(start_.get()), limit_(end_ + kInitialCapacity) {}
+    GoText() { resizeTo(kInitialCapacity); }
     GoText(const GoText&) = delete;
     GoText& operator=(const GoText&) = delete;
 
-    // Room for `capacity` bytes in all.
+    // Room for `capacity` bytes in all, taken from the system only as it is written.
     void reserve(std::size_t capacity) {
-        if (capacity > static_cast<std::size_t>(limit_ - start_.get())) grow(capacity - size());
+        const std::size_t used = size();
+        text_.reserve(capacity);
+        repoint(used);
     }
 
     GoText& operator+=(std::string_view text) {
@@ -42,16 +44,29 @@ public:
         return *this;
     }
 
-    std::size_t size() const noexcept { return static_cast<std::size_t>(end_ - start_.get()); }
-    std::string_view view() const noexcept { return {start_.get(), size()}; }
+    std::size_t size() const noexcept { return static_cast<std::size_t>(end_ - text_.data()); }
+    std::string_view view() const noexcept { return {text_.data(), size()}; }
     // The text written since size() was `mark`.
     std::string_view since(std::size_t mark) const noexcept { return view().substr(mark); }
     // Drops what was written since size() was `mark`.
-    void truncate(std::size_t mark) noexcept { end_ = start_.get() + mark; }
-    void clear() noexcept { end_ = start_.get(); }
+    void truncate(std::size_t mark) noexcept { end_ = text_.data() + mark; }
+    void clear() noexcept { end_ = text_.data(); }
+
+    // The text with `header` in front of it; the GoText is left empty.
+    std::string take(std::string_view header) {
+        text_.resize(size());
+        text_.insert(0, header);
+        std::string taken = std::move(text_);
+        text_.clear();
+        resizeTo(kInitialCapacity);
+        return taken;
+    }
 
 private:
     static constexpr std::size_t kInitialCapacity = 256;
+    // Within reserved room the size grows by this much at a time, so that little is
+    // filled ahead of the writing.
+    static constexpr std::size_t kStep = 64 * 1024;
 
     // Most texts are names and keywords of a few bytes, for which a call to memcpy
     // costs more than the copy: up to 16 bytes are copied as two overlapping pieces.
@@ -75,18 +90,25 @@ private:
 
     void grow(std::size_t extra) {
         const std::size_t used = size();
-        const std::size_t capacity = static_cast<std::size_t>(limit_ - start_.get());
-        const std::size_t wanted = std::max(capacity * 2, used + extra);
-        std::unique_ptr<char[]> bigger(new char[wanted]);
-        std::memcpy(bigger.get(), start_.get(), used);
-        start_ = std::move(bigger);
-        end_ = start_.get() + used;
-        limit_ = start_.get() + wanted;
+        const std::size_t wanted = used + extra;
+        if (wanted <= text_.capacity()) {
+            resizeTo(std::min(text_.capacity(), std::max(wanted, text_.size() + kStep)), used);
+        } else {
+            resizeTo(std::max(text_.size() * 2, wanted), used);
+        }
+    }
+    void resizeTo(std::size_t bytes, std::size_t used = 0) {
+        text_.resize(bytes);
+        repoint(used);
+    }
+    void repoint(std::size_t used) noexcept {
+        end_ = text_.data() + used;
+        limit_ = text_.data() + text_.size();
     }
 
-    std::unique_ptr<char[]> start_;
-    char* end_;
-    char* limit_;
+    std::string text_;
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
 };
 
 // The lengths of a set of names. A name whose length is not among them is not in the
@@ -126,7 +148,7 @@ private:
         bool hasMain = false;
     };
     FunctionSummary checkFunctions(const Node& tree) const;
-    std::string assemble(std::vector<std::string>& importLines) const;
+    std::string assemble(std::vector<std::string>& importLines);
 
     // Statements and expressions (go_emitter.cpp).
     void genJoined(const NodeList& nodes, std::size_t from, std::size_t to, std::string_view separator);

@@ -204,30 +204,27 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
     return assemble(importLines);
 }
 
-std::string emitter::assemble(std::vector<std::string>& importLines) const {
+std::string emitter::assemble(std::vector<std::string>& importLines) {
     std::sort(importLines.begin(), importLines.end());
-    std::string text;
-    text.reserve(out_.size() + 64 + importLines.size() * 48);
-    text += "package ";
-    text += lastSegment(module_, '/');
-    text += '\n';
+    std::string header = "package ";
+    header += lastSegment(module_, '/');
+    header += '\n';
     for (const std::string& line : importLines) {
-        text += "import ";
-        text += line;
-        text += '\n';
+        header += "import ";
+        header += line;
+        header += '\n';
     }
-    text += out_.view();
-    text += '\n';
-    return text;
+    out_ += '\n';
+    return out_.take(header);
 }
 
 std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
                                  const Source& source) {
     emitter state(exports, records, members, source.Path, source.Module, source.Enums);
-    // The Go text is about as long as the source; room for a quarter more up front spares
-    // the copies of growing a large file's text step by step. Pages never written cost
-    // nothing.
-    state.reserve(source.Body.size() + source.Body.size() / 4);
+    // The Go text is about as long as the source; room for a quarter more up front, and
+    // for the header that goes in front at the end, spares the copies of growing a large
+    // file's text step by step. Pages never written cost nothing.
+    state.reserve(source.Body.size() + source.Body.size() / 4 + 4096);
     return state.translate(source.Imports, source.Tree);
 }
 
