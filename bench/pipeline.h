@@ -22,9 +22,9 @@ struct CheckedProgram {
     std::map<std::string, compiler::ModuleSymbols> modules;
 };
 
-// Lex, parse and check the text as the entry file of a program, as resolveSources and
-// the project generation do.
-inline CheckedProgram checkProgram(const std::string& text) {
+// Lex, parse and run the whole-program passes on the text as the entry file of a
+// program, as resolveSources does, and gather its module's symbols.
+inline CheckedProgram prepareProgram(const std::string& text) {
     CheckedProgram program;
     std::vector<compiler::Source>& sources = program.sources;
     sources.resize(1);
@@ -34,17 +34,25 @@ inline CheckedProgram checkProgram(const std::string& text) {
     sources[0].Tree = compiler::Parse(text);
     compiler::specializeGenericsAndPrepareEnums(sources);
     program.modules = compiler::collectModuleSymbols(sources);
-    compiler::validate(sources[0].Tree, sources[0].Path, program.modules.at("main").symbols, sources[0].Imports);
     return program;
 }
 
-// The checked program translated to Go text, before formatting.
+// The same, with the name and scope checks: everything a check does before Go.
+inline CheckedProgram checkProgram(const std::string& text) {
+    CheckedProgram program = prepareProgram(text);
+    compiler::Source& source = program.sources[0];
+    compiler::validate(source.Tree, source.Path, program.modules.at("main").symbols, source.Imports);
+    return program;
+}
+
+// The program checked and translated to Go text, before formatting, as the project
+// generation does: the checks run in the translation's walk.
 inline std::string translateProgram(const std::string& text) {
-    const CheckedProgram program = checkProgram(text);
+    const CheckedProgram program = prepareProgram(text);
     const compiler::Source& source = program.sources[0];
     const compiler::ModuleSymbols& module = program.modules.at("main");
     const compiler::ModuleExports exports = {{"main", source.Exports}};
-    return compiler::translateUnformatted(exports, module.records, module.members, source);
+    return compiler::checkAndTranslateUnformatted(exports, module.records, module.members, module.symbols, source);
 }
 
 }  // namespace bench

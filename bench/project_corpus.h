@@ -51,9 +51,8 @@ inline void translateProject(const std::string& root, const std::string& out, st
     for (std::size_t i = 0; i < resolved.sources.size(); ++i) {
         const compiler::Source& source = resolved.sources[i];
         const compiler::ModuleSymbols& module = modules.at(source.Module);
-        compiler::validate(source.Tree, source.Path, module.symbols, source.Imports);
-        const std::string text =
-            compiler::translateUnformatted(resolved.exports, module.records, module.members, source);
+        const std::string text = compiler::checkAndTranslateUnformatted(resolved.exports, module.records,
+                                                                        module.members, module.symbols, source);
         const std::string dir = source.Module == "main" ? out : out + "/src/" + source.Module;
         support::makeDirs(dir);
         goFiles.push_back(dir + "/source" + std::to_string(i) + ".go");

@@ -192,11 +192,14 @@ constexpr std::string_view kBuiltins[] = {"print", "len", "assert", "parallel"};
 // Records with more members than this check for repeats with a hash set.
 constexpr std::size_t kMembersScannedInline = 16;
 
+}  // namespace
+
 class validator {
 public:
     validator(const std::string& path, const NameSet& symbols) : path_(path), scopes_(symbols) {}
 
-    void run(const Node& tree, const std::vector<std::string>& imports) {
+    // The import aliases and builtins, reserved before any statement.
+    void begin(const std::vector<std::string>& imports) {
         for (const std::string& imported : imports) {
             const std::size_t dot = imported.rfind('.');
             const std::string_view alias =
@@ -215,8 +218,9 @@ public:
             scopes_.reserve(id);
         }
         self_ = scopes_.intern("self");
-        for (const Node& statement : tree.Children) checkStatement(statement, 0);
     }
+
+    void statement(const Node& statement) { checkStatement(statement, 0); }
 
 private:
     [[noreturn]] void setupError(const std::string& message) const {
@@ -359,11 +363,20 @@ private:
     int self_ = -1;
 };
 
-}  // namespace
+StatementValidator::StatementValidator(const std::string& path, const NameSet& symbols,
+                                       const std::vector<std::string>& imports)
+    : checker_(std::make_unique<validator>(path, symbols)) {
+    checker_->begin(imports);
+}
+
+StatementValidator::~StatementValidator() = default;
+
+void StatementValidator::check(const Node& statement) { checker_->statement(statement); }
 
 void validate(const Node& tree, const std::string& path, const NameSet& symbols,
               const std::vector<std::string>& imports) {
-    validator(path, symbols).run(tree, imports);
+    StatementValidator checker(path, symbols, imports);
+    for (const Node& statement : tree.Children) checker.check(statement);
 }
 
 }  // namespace compiler

@@ -3,9 +3,11 @@
 // continue stand inside a loop. It reads the tree and never changes it.
 #pragma once
 
-#include "syntax/source.h"
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "syntax/source.h"
 
 #include "syntax/node.h"
 
@@ -16,5 +18,24 @@ namespace compiler {
 // `imports` the file's import strings as written.
 void validate(const Node& tree, const std::string& path, const NameSet& symbols,
               const std::vector<std::string>& imports);
+
+class validator;
+
+// The same checks a top-level statement at a time, for a caller that walks the file's
+// statements itself: the translation checks each one just before translating it,
+// while its nodes are still in the cache. The constructor throws the set-up failures;
+// statements must come in file order.
+class StatementValidator {
+public:
+    StatementValidator(const std::string& path, const NameSet& symbols, const std::vector<std::string>& imports);
+    ~StatementValidator();
+    StatementValidator(const StatementValidator&) = delete;
+    StatementValidator& operator=(const StatementValidator&) = delete;
+
+    void check(const Node& statement);
+
+private:
+    std::unique_ptr<validator> checker_;
+};
 
 }  // namespace compiler

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -135,7 +136,10 @@ public:
     void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
     // The whole unformatted Go file for `tree`, whose header lines imported `imports`.
-    std::string translate(const std::vector<std::string>& imports, const Node& tree);
+    // `beforeStatement`, when given, sees each top-level statement, in order, just
+    // before it is translated.
+    std::string translate(const std::vector<std::string>& imports, const Node& tree,
+                          const std::function<void(const Node&)>& beforeStatement = {});
 
     // Appends the Go text of `node`.
     void gen(const Node& node);

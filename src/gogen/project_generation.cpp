@@ -72,9 +72,17 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             platform::throwIfInterrupted();
             const Source& source = resolved.sources[i];
             const ModuleSymbols& module = modules.at(source.Module);
-            validate(source.Tree, source.Path, module.symbols, source.Imports);
-            if (checkLibraries(source, target)) pending.usesPostgres = true;
-            const std::string text = translateUnformatted(resolved.exports, module.records, members, source);
+            // The checks come first, then the library rules, then the translation's own
+            // rules; when the library rules pass, the checks and the translation share one
+            // walk of the file.
+            try {
+                if (checkLibraries(source, target)) pending.usesPostgres = true;
+            } catch (const Error&) {
+                validate(source.Tree, source.Path, module.symbols, source.Imports);
+                throw;
+            }
+            const std::string text =
+                checkAndTranslateUnformatted(resolved.exports, module.records, members, module.symbols, source);
             const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
             support::makeDirs(dir);
             const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "check/validate.h"
 #include "gogen/emitter.h"
 #include "gogen/gotool.h"
 #include "support/files.h"
@@ -147,7 +148,8 @@ emitter::FunctionSummary emitter::checkFunctions(const Node& tree) const {
     return summary;
 }
 
-std::string emitter::translate(const std::vector<std::string>& imports, const Node& tree) {
+std::string emitter::translate(const std::vector<std::string>& imports, const Node& tree,
+                               const std::function<void(const Node&)>& beforeStatement) {
     std::vector<std::string> importLines = registerImports(imports);
     const FunctionSummary functions = checkFunctions(tree);
     const bool isEntry = module_ == "main";
@@ -159,6 +161,7 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
     if (script) out_ += "func main() {\n";
     std::vector<const Node*> hoisted;  // records the checks made, kept out of a script's main
     for (const Node& statement : tree.Children) {
+        if (beforeStatement) beforeStatement(statement);
         if (!script && !isDeclaration(statement.Kind)) fail(statement, "instrução fora de função");
         if (script && isGeneratedRecord(statement)) {
             hoisted.push_back(&statement);
@@ -218,14 +221,45 @@ std::string emitter::assemble(std::vector<std::string>& importLines) {
     return out_.take(header);
 }
 
-std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
-                                 const Source& source) {
+namespace {
+
+std::string translateSource(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                            const Source& source, const std::function<void(const Node&)>& beforeStatement) {
     emitter state(exports, records, members, source.Path, source.Module, source.Enums);
     // The Go text is about as long as the source; room for a quarter more up front, and
     // for the header that goes in front at the end, spares the copies of growing a large
     // file's text step by step. Pages never written cost nothing.
     state.reserve(source.Body.size() + source.Body.size() / 4 + 4096);
-    return state.translate(source.Imports, source.Tree);
+    return state.translate(source.Imports, source.Tree, beforeStatement);
+}
+
+}  // namespace
+
+std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
+                                 const Source& source) {
+    return translateSource(exports, records, members, source, {});
+}
+
+std::string checkAndTranslateUnformatted(const ModuleExports& exports, const NameSet& records,
+                                         const NameSet& members, const NameSet& symbols, const Source& source) {
+    StatementValidator checker(source.Path, symbols, source.Imports);
+    const NodeList& statements = source.Tree.Children;
+    std::size_t checked = 0;
+    bool checking = false;
+    try {
+        return translateSource(exports, records, members, source, [&](const Node& statement) {
+            checking = true;
+            checker.check(statement);
+            checking = false;
+            ++checked;
+        });
+    } catch (const support::Error&) {
+        if (checking) throw;
+        // A translation failure stands only if the rest of the file passes the checks,
+        // whose failures come first wherever they are.
+        for (; checked < statements.size(); ++checked) checker.check(statements[checked]);
+        throw;
+    }
 }
 
 void throwCodeGenerationError(const std::string& path, const support::Error& cause) {

@@ -26,6 +26,14 @@ std::string Translate(const ModuleExports& exports, const NameSet& records, cons
 std::string translateUnformatted(const ModuleExports& exports, const NameSet& records, const NameSet& members,
                                  const Source& source);
 
+// validate and translateUnformatted in one walk: each top-level statement is checked
+// just before it is translated, so that a large file is read from memory once instead
+// of twice. `symbols` are the top-level names of the file's module. The outcome is the
+// same as the two calls in turn, failures included: a check failure anywhere in the
+// file comes before any translation failure.
+std::string checkAndTranslateUnformatted(const ModuleExports& exports, const NameSet& records,
+                                         const NameSet& members, const NameSet& symbols, const Source& source);
+
 // "<path>: geração de código: <formatter error>".
 [[noreturn]] void throwCodeGenerationError(const std::string& path, const support::Error& cause);
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -77,6 +78,16 @@ std::vector<Part> splitParts(std::string_view input) {
     return parts;
 }
 
+// A file's Go text, or its failure.
+template <typename Work>
+std::string outcomeOf(Work work) {
+    try {
+        return "text:" + work();
+    } catch (const support::Error& failure) {
+        return "error:" + std::string(failure.text());
+    }
+}
+
 void generate(const std::string& root) {
     const compiler::ResolvedSources resolved = compiler::resolveSources(root, support::joinPath(root, "main.vel"));
     const std::map<std::string, compiler::ModuleSymbols> modules = compiler::collectModuleSymbols(resolved.sources);
@@ -86,10 +97,19 @@ void generate(const std::string& root) {
     }
     for (const compiler::Source& source : resolved.sources) {
         const compiler::ModuleSymbols& module = modules.at(source.Module);
-        compiler::validate(source.Tree, source.Path, module.symbols, source.Imports);
+        const std::string separate = outcomeOf([&] {
+            compiler::validate(source.Tree, source.Path, module.symbols, source.Imports);
+            return compiler::translateUnformatted(resolved.exports, module.records, module.members, source);
+        });
+        // The checks run in the translation's walk must end as the two walks in turn do.
+        const std::string fused = outcomeOf([&] {
+            return compiler::checkAndTranslateUnformatted(resolved.exports, module.records, module.members,
+                                                          module.symbols, source);
+        });
+        if (fused != separate) std::abort();
         // The target is "frontend" when some file imports web, so both kinds of project are reached.
         compiler::checkLibraries(source, frontend ? "frontend" : "basic");
-        (void)compiler::translateUnformatted(resolved.exports, module.records, module.members, source);
+        if (separate.starts_with("error:")) return;  // the first failing file ends the build
     }
 }
 

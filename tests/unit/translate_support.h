@@ -9,6 +9,7 @@
 
 #include "check/module_symbols.h"
 #include "check/passes.h"
+#include "check/validate.h"
 #include "gogen/translate.h"
 #include "source_builder.h"
 #include "support/error.h"
@@ -53,6 +54,7 @@ private:
         for (const compiler::Source& source : sources_) {
             compiler::ModuleSymbols& module = symbols_[source.Module];
             for (const compiler::Node& node : source.Tree.Children) {
+                if (isSymbol(node.Kind)) module.symbols.insert(compiler::declaredName(node));
                 if (node.Kind != compiler::NodeKind::Struct && node.Kind != compiler::NodeKind::Class) continue;
                 module.records.insert(node.Value);
                 for (const compiler::Node& member : node.Children) module.members.insert(member.Value);
@@ -67,6 +69,21 @@ public:
         return compiler::translateUnformatted(exports_, module.records, module.members, s);
     }
 
+    // The name and scope checks and the translation as two walks, one after the other.
+    std::string checkedThenTranslated(std::size_t index = 0) const {
+        const compiler::Source& s = sources_.at(index);
+        const compiler::ModuleSymbols& module = symbols_.at(s.Module);
+        compiler::validate(s.Tree, s.Path, module.symbols, s.Imports);
+        return compiler::translateUnformatted(exports_, module.records, module.members, s);
+    }
+
+    // The same in one walk.
+    std::string checkedAndTranslated(std::size_t index = 0) const {
+        const compiler::Source& s = sources_.at(index);
+        const compiler::ModuleSymbols& module = symbols_.at(s.Module);
+        return compiler::checkAndTranslateUnformatted(exports_, module.records, module.members, module.symbols, s);
+    }
+
     std::string formatted(std::size_t index = 0) const {
         const compiler::Source& s = sources_.at(index);
         const compiler::ModuleSymbols& module = symbols_.at(s.Module);
@@ -76,6 +93,12 @@ public:
     const std::vector<compiler::Source>& sources() const { return sources_; }
 
 private:
+    static bool isSymbol(compiler::NodeKind kind) {
+        using compiler::NodeKind;
+        return kind == NodeKind::Fn || kind == NodeKind::Struct || kind == NodeKind::Class ||
+               kind == NodeKind::Const || kind == NodeKind::Enum;
+    }
+
     static std::vector<compiler::Source> fromTexts(const std::vector<TranslationInput>& inputs) {
         std::vector<compiler::Source> sources;
         for (const TranslationInput& input : inputs) {

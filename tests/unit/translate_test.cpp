@@ -80,6 +80,46 @@ TEST(Translate, FileLevelMessages) {
     });
 }
 
+// The checks run in the translation's walk with the outcome of the two walks in turn:
+// a check failure anywhere in the file comes before a translation failure, wherever
+// the translation stopped.
+TEST(Translate, ChecksInTheTranslationWalkKeepTheirPrecedence) {
+    const struct {
+        const char* name;
+        TranslationInput input;
+        std::string outcome;  // an error, or a piece of the Go text
+    } cases[] = {
+        {"nothing fails", {"struct P {\n    x: int\n}\n\nfn main() {\n    let p = P(1)\n    print(p.x)\n}\n"},
+         "func main()  {"},
+        {"duplicate function before the loop, check failure later",
+         {"fn f() {}\nfn main() {}\npub fn f() {}\nfn g() {\n    print(y)\n}\n"},
+         "main.vel:5: E003 identificador não declarado: y"},
+        {"statement outside a function, check failure in a later function",
+         {"fn main() {}\nprint(1)\nfn g() {\n    print(z)\n}\n"}, "main.vel:4: E003 identificador não declarado: z"},
+        {"translation failure alone", {"fn main() {}\nprint(1)\n"}, "main.vel:2: E003 instrução fora de função"},
+        {"unknown import, check failure", {"fn main() {\n    print(w)\n}\n", {"os"}},
+         "main.vel:2: E003 identificador não declarado: w"},
+        {"check failure before a translation failure", {"fn main() {\n    print(q)\n}\nprint(1)\n"},
+         "main.vel:2: E003 identificador não declarado: q"},
+        {"failure after the last statement", {"fn f() {}\n"}, "main.vel: função main ausente"},
+        {"set-up failure", {"fn main() {}\n", {"json", "json"}}, "main.vel: E003 nome de módulo conflitante: json"},
+    };
+    for (const auto& c : cases) {
+        const TranslationBuild build({c.input});
+        std::string separate;
+        const std::string separateError = errorOf([&] { separate = build.checkedThenTranslated(); });
+        std::string fused;
+        const std::string fusedError = errorOf([&] { fused = build.checkedAndTranslated(); });
+        EXPECT_EQ(fusedError, separateError) << c.name;
+        EXPECT_EQ(fused, separate) << c.name;
+        if (separateError == errorOf([] {})) {
+            EXPECT_NE(fused.find(c.outcome), std::string::npos) << c.name << "\n" << fused;
+        } else {
+            EXPECT_EQ(fusedError, c.outcome) << c.name;
+        }
+    }
+}
+
 TEST(Translate, NodeMessages) {
     expectMessages({
         {"interface left in the tree", {{"interface Forma {\n    fn area() -> float\n}\nprint(1)\n"}},
