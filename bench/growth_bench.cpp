@@ -6,12 +6,14 @@
 // The single file is timed twice: in this process, best of the rounds, where a small
 // input runs on memory that the allocator keeps from the round before while a large
 // one is handed back to the system and taken again; and once per fresh process, as a
-// velora command meets it, where every input starts on new memory.
+// velora command meets it, where every input starts on new memory (the median of at
+// least nine runs per size, the sizes taking turns).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,18 +66,27 @@ int main(int argc, char** argv) {
         return bestSeconds(rounds, [&] { return bench::translateProgram(source); });
     });
 
-    std::printf("single file, the same, best of one run in each of %d fresh processes:\n", rounds);
+    // The sizes take turns, so that a change in the machine's load while the benchmark
+    // runs falls on all of them alike; the median of each is robust to the odd slow run.
+    const int processRounds = std::max(rounds, 9);
+    std::printf("single file, the same, median of one run in each of %d fresh processes per size, sizes in turn:\n",
+                processRounds);
     const std::string self = platform::executablePath();
-    report("MB", {1, 4, 16}, [&](int megabytes) {
-        double best = 1e30;
-        for (int i = 0; i < rounds; ++i) {
+    const std::vector<int> sizes = {1, 4, 16};
+    std::map<int, std::vector<double>> runs;
+    for (int i = 0; i < processRounds; ++i) {
+        for (int megabytes : sizes) {
             platform::ProcessSpec child;
             child.program = self;
             child.args = {"--one-file", std::to_string(megabytes)};
             child.stdoutMode = platform::Stream::Capture;
-            best = std::min(best, std::atof(platform::runChecked(child).out.c_str()));
+            runs[megabytes].push_back(std::atof(platform::runChecked(child).out.c_str()));
         }
-        return best;
+    }
+    report("MB", sizes, [&](int megabytes) {
+        std::vector<double>& times = runs[megabytes];
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
     });
 
     std::printf("locals in one function, lex + parse + checks:\n");

@@ -110,12 +110,15 @@ void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
         NodeList kept;
         kept.reserve(statements.size());
         for (std::size_t i = 0; i < statements.size(); ++i) {
-            // The names and first children live all over the arena: ask for them a few
-            // statements ahead.
-            if (i + 8 < statements.size()) {
-                __builtin_prefetch(statements[i + 8].Value.data());
-                __builtin_prefetch(statements[i + 8].Children.begin());
+            // The names and first children live all over the arena, and the table of a
+            // large program is far out of the cache: ask for the names and children some
+            // statements ahead, and for the slots of the nearer ones, whose names are in.
+            constexpr std::size_t kAhead = 8;
+            if (i + 2 * kAhead < statements.size()) {
+                __builtin_prefetch(statements[i + 2 * kAhead].Value.data());
+                __builtin_prefetch(statements[i + 2 * kAhead].Children.begin());
             }
+            if (i + kAhead < statements.size()) tables.names.prefetch(module, declaredName(statements[i + kAhead]));
             Node& statement = statements[i];
             const std::string_view name = declaredName(statement);
             if (statement.Kind == NodeKind::Interface) {
@@ -126,22 +129,17 @@ void collectDeclarations(std::vector<Source>& sources, Tables& tables) {
                 declared.symbol = true;
                 continue;
             }
-            Declaration* declared = tables.names.find(module, name);
-            if (declared != nullptr && declared->interface != kNone) {
-                fail(source, statement.Line, "símbolo conflita com interface");
-            }
+            // An entry made here has no facet yet, which the rules below read as "none".
+            Declaration* declared = &tables.names.at(module, name);
+            if (declared->interface != kNone) fail(source, statement.Line, "símbolo conflita com interface");
             if (isGenericFunction(statement)) {
                 if (name.size() < 64) tables.genericLengths |= std::uint64_t{1} << name.size();
-                if (declared == nullptr) declared = &tables.names.at(module, name);
                 Definition definition = defineGeneric(source, position, module, statement, *declared, tables);
                 declared->definition = static_cast<std::uint32_t>(tables.definitions.size());
                 tables.definitions.push_back(std::move(definition));
                 continue;
             }
-            if (declared != nullptr && declared->definition != kNone) {
-                fail(source, statement.Line, "símbolo duplicado");
-            }
-            if (declared == nullptr) declared = &tables.names.at(module, name);
+            if (declared->definition != kNone) fail(source, statement.Line, "símbolo duplicado");
             declared->symbol = true;
             kept.push_back(std::move(statement));
         }

@@ -205,18 +205,18 @@ private:
     // spelled the same way (f "a_b" at "c" and f "a" at "b_c" both give
     // __vr_generic_a_b_c).
     Claim claim(int line, std::string_view collision) {
-        const std::uint64_t hash = Declarations::hashName(name_);
-        if (const Declaration* found = tables_.names.find(module(), name_, hash)) {
-            if (found->instantiation != kNone) {
-                const Tables::Instantiation& made = tables_.instantiations[found->instantiation];
-                if (made.origin == origin_) return {made.name, false};
-                fail(source(), line, collision);
-            }
-            if (found->symbol || found->definition != kNone) fail(source(), line, collision);
+        // One probe finds the name or makes its entry: the table may be far out of the
+        // cache. A new entry views name_ only until it gets its own copy below.
+        Declaration& declared = tables_.names.at(module(), name_, Declarations::hashName(name_));
+        if (declared.instantiation != kNone) {
+            const Tables::Instantiation& made = tables_.instantiations[declared.instantiation];
+            if (made.origin == origin_) return {made.name, false};
+            fail(source(), line, collision);
         }
+        if (declared.symbol || declared.definition != kNone) fail(source(), line, collision);
         const Text name(name_);  // the table keeps a view of it
-        const auto made = static_cast<std::uint32_t>(tables_.instantiations.size());
-        tables_.names.at(module(), name, hash).instantiation = made;
+        declared.name = name;
+        declared.instantiation = static_cast<std::uint32_t>(tables_.instantiations.size());
         tables_.instantiations.push_back({name, origin_});
         return {name, true};
     }
@@ -276,7 +276,10 @@ private:
     void rewriteGenericCall(Node& call, std::string_view function, const Definition& definition) {
         Node& callee = call.Children.front();
         const Node& argument = callee.Children[1];
-        const Declaration* found = find(argument.Value);
+        // A scalar argument of a function without a constraint needs nothing from the
+        // table, which a large program has far out of the cache.
+        const bool needsDeclaration = !definition.constraint.empty() || !isScalarTypeName(argument.Value);
+        const Declaration* found = needsDeclaration ? find(argument.Value) : nullptr;
         const bool isRecord = argument.Kind == NodeKind::Name && found != nullptr && found->record != kNone;
         if (argument.Kind != NodeKind::Name || !(isScalarTypeName(argument.Value) || isRecord)) {
             fail(source(), call.Line, "tipo permitido: escalar ou registro local");

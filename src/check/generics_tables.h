@@ -65,6 +65,11 @@ public:
     // The entry for the key, made empty if there was none. `name` must outlive the table.
     Declaration& at(std::uint32_t module, std::string_view name, std::uint64_t hash);
     Declaration& at(std::uint32_t module, std::string_view name) { return at(module, name, hashName(name)); }
+    // Asks the processor for the slot where the key's search starts, for a loop that
+    // looks up many keys in a table larger than the cache.
+    void prefetch(std::uint32_t module, std::string_view name) const noexcept {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[mixed(module, hashName(name)) & (slots_.size() - 1)]);
+    }
 
 private:
     struct Slot {
