@@ -51,7 +51,9 @@ std::string_view NameSet::keep(std::string_view name) {
 }
 
 // The slot that holds `name`, or the free slot where it would go. The table is never
-// full: it has at least twice as many slots as names.
+// full: at most three slots in four are taken. Fuller than half, a large table stays
+// smaller in the cache, and the tags keep the longer runs of probes cheap: they seldom
+// leave the cache line they start in, and a mismatch reads nothing else.
 std::size_t NameSet::slotOf(std::string_view name, std::uint64_t hash) const noexcept {
     const std::size_t mask = slots_.size() - 1;
     const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
@@ -77,14 +79,14 @@ void NameSet::rehash(std::size_t slots) {
 void NameSet::reserve(std::size_t names) {
     if (names >= UINT32_MAX / 2) throw std::length_error("NameSet::reserve");
     std::size_t slots = 16;
-    while (slots < names * 2) slots *= 2;
+    while (slots * 3 < names * 4 + 3) slots *= 2;
     if (slots > slots_.size()) rehash(slots);
     names_.reserve(names);
     hashes_.reserve(names);
 }
 
 std::pair<std::string_view, bool> NameSet::insert(std::string_view name) {
-    if ((names_.size() + 1) * 2 > slots_.size()) reserve(names_.size() + 1 > 8 ? (names_.size() + 1) * 2 : 8);
+    if ((names_.size() + 1) * 4 > slots_.size() * 3) reserve(names_.size() + 1 > 8 ? (names_.size() + 1) * 2 : 8);
     const std::uint64_t hash = hashName(name);
     const std::size_t slot = slotOf(name, hash);
     if (slots_[slot] != 0) return {names_[static_cast<std::uint32_t>(slots_[slot]) - 1], false};
