@@ -1,4 +1,5 @@
-// Files of an installation, with Go's error texts ("open path: reason").
+// The replacing write, the existence check and the removal of an installation's files, with Go's
+// error texts ("open path: reason").
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,30 +14,6 @@
 
 namespace setup::host {
 namespace {
-
-// The content of `path`; nothing when it does not exist and `missingAllowed`.
-std::optional<std::string> read(const std::string& path, bool missingAllowed) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT && missingAllowed) return std::nullopt;
-        support::throwPathError("open", path, errno);
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int code = errno;
-            ::close(fd);
-            support::throwPathError("read", path, code);
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return content;
-}
 
 void writeAll(int fd, const std::string& path, const std::string& data) {
     std::size_t done = 0;
@@ -64,16 +41,10 @@ int createTemporary(const std::string& folder, std::string& path) {
 
 }  // namespace
 
-std::string readFile(const std::string& path) { return *read(path, false); }
-
-std::optional<std::string> readIfPresent(const std::string& path) { return read(path, true); }
-
 void requireFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) support::throwPathError("stat", path, errno);
 }
-
-void makeDirs(const std::string& path) { support::makeDirs(path); }
 
 void removeIfPresent(const std::string& path) { support::removeFile(path); }
 

@@ -1,8 +1,10 @@
-// Files of an installation on Windows, with Go's error texts ("open path: reason").
+// The replacing write, the existence check and the removal of an installation's files
+// on Windows, with Go's error texts ("open path: reason").
 #include <windows.h>
 
 #include <random>
 
+#include "platform/win32/file_info.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"
 #include "setup/fault_point.h"
@@ -12,57 +14,6 @@
 #include "support/path_rules.h"
 
 namespace setup::host {
-namespace {
-
-bool isMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
-
-class File {
-public:
-    explicit File(HANDLE handle) : handle_(handle) {}
-    ~File() {
-        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    HANDLE get() const noexcept { return handle_; }
-    // Closes now, returning the error code or 0.
-    DWORD close() noexcept {
-        const BOOL closed = ::CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed ? 0 : ::GetLastError();
-    }
-
-private:
-    HANDLE handle_;
-};
-
-std::optional<std::string> read(const std::string& path, bool missingAllowed) {
-    File file(::CreateFileW(platform::widen(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        if (missingAllowed && isMissing(code)) return std::nullopt;
-        platform::throwWindowsPathError("open", path, code);
-    }
-    std::string content;
-    char buffer[65536];
-    DWORD got = 0;
-    for (;;) {
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-            platform::throwWindowsPathError("read", path, ::GetLastError());
-        }
-        if (got == 0) break;
-        content.append(buffer, got);
-    }
-    return content;
-}
-
-}  // namespace
-
-std::string readFile(const std::string& path) { return *read(path, false); }
-
-std::optional<std::string> readIfPresent(const std::string& path) { return read(path, true); }
 
 void requireFile(const std::string& path) {
     if (::GetFileAttributesW(platform::widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -70,12 +21,10 @@ void requireFile(const std::string& path) {
     }
 }
 
-void makeDirs(const std::string& path) { support::makeDirs(path); }
-
 void removeIfPresent(const std::string& path) {
     if (!::DeleteFileW(platform::widen(path).c_str())) {
         const DWORD code = ::GetLastError();
-        if (!isMissing(code)) platform::throwWindowsPathError("remove", path, code);
+        if (!platform::isNotFound(code)) platform::throwWindowsPathError("remove", path, code);
     }
 }
 
@@ -95,7 +44,7 @@ void atomicWrite(const std::string& path, const std::string& data, bool) {
             platform::throwWindowsPathError("open", temporary, code);
         }
     }
-    File file(handle);
+    platform::Handle file(handle);
     try {
         std::size_t done = 0;
         while (done < data.size()) {
@@ -108,7 +57,7 @@ void atomicWrite(const std::string& path, const std::string& data, bool) {
         }
         // On the disk before the rename, so a crash leaves the old or the new content.
         if (!::FlushFileBuffers(file.get())) platform::throwWindowsPathError("sync", temporary, ::GetLastError());
-        if (const DWORD code = file.close()) platform::throwWindowsPathError("close", temporary, code);
+        if (!file.close()) platform::throwWindowsPathError("close", temporary, ::GetLastError());
         faultPoint("before-rename");
         if (!::MoveFileExW(platform::widen(temporary).c_str(), platform::widen(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -116,7 +65,7 @@ void atomicWrite(const std::string& path, const std::string& data, bool) {
                                  platform::windowsErrorText(::GetLastError()));
         }
     } catch (...) {
-        if (file.get() != INVALID_HANDLE_VALUE) file.close();
+        file.close();
         ::DeleteFileW(platform::widen(temporary).c_str());
         throw;
     }
