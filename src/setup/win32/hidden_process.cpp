@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/environment_block.h"
+#include "platform/win32/file_info.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide.h"
 #include "platform/windows_command_line.h"
@@ -11,23 +12,7 @@
 namespace setup::win32 {
 namespace {
 
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const noexcept { return handle_; }
-    HANDLE* out() noexcept { return &handle_; }
-    void reset() noexcept {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
+using platform::Handle;
 
 // Starts the process; `output` (may be null) becomes its standard output and error.
 PROCESS_INFORMATION start(const std::string& program, const std::vector<std::string>& args,
@@ -62,11 +47,13 @@ PROCESS_INFORMATION start(const std::string& program, const std::vector<std::str
 HiddenRun runHidden(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& extraEnv, const std::string& workDir) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle readEnd;
-    Handle writeEnd;
-    if (!::CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0)) {
+    HANDLE readHandle = nullptr;
+    HANDLE writeHandle = nullptr;
+    if (!::CreatePipe(&readHandle, &writeHandle, &inheritable, 0)) {
         throw support::Error("pipe: " + platform::windowsErrorText(::GetLastError()));
     }
+    Handle readEnd(readHandle);
+    Handle writeEnd(writeHandle);
     ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     // Nothing to read: the child sees the empty NUL device, never a console to wait on.
     Handle nothing(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
@@ -74,7 +61,7 @@ HiddenRun runHidden(const std::string& program, const std::vector<std::string>& 
     const PROCESS_INFORMATION info = start(program, args, extraEnv, workDir, writeEnd.get(), nothing.get());
     Handle process(info.hProcess);
     Handle thread(info.hThread);
-    writeEnd.reset();  // the child holds the only write end now: reading ends with it
+    writeEnd.close();  // the child holds the only write end now: reading ends with it
 
     HiddenRun run;
     char buffer[4096];
