@@ -41,9 +41,9 @@ std::map<std::string, ModuleSymbols> collectModuleSymbols(const std::vector<Sour
         ModuleSymbols& module = *moduleOf[i];
         const NodeList& program = source.Tree.Children;
         for (std::size_t at = 0; at < program.size(); ++at) {
-            // The names lie away from the top-level array, which is read in order: ask
-            // for those of the declaration a few places ahead.
-            // In a large module the sets outgrow the cache: ask for the name's slot too.
+            // The names lie away from the top-level array, which is read in order, and in
+            // a large module the sets outgrow the cache: ask for the slots of the names
+            // (and the member arrays) of the declaration a few places ahead.
             constexpr std::size_t kAhead = 8;
             if (at + kAhead < program.size()) {
                 const Node& ahead = program[at + kAhead];

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "syntax/source.h"
-
 #include "syntax/node.h"
+#include "syntax/source.h"
 
 namespace compiler {
 

@@ -3,15 +3,19 @@
 #include <cstring>
 #include <stdexcept>
 
-
 namespace support {
 namespace {
 
 constexpr std::size_t kBlock = 16 * 1024;
 
+// The tag half of a slot (see slots_).
+constexpr std::uint64_t kTagBits = 0xFFFFFFFF00000000ull;
+
 std::uint64_t slotFor(std::size_t index, std::uint64_t hash) noexcept {
-    return (hash & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(index + 1);
+    return (hash & kTagBits) | static_cast<std::uint32_t>(index + 1);
 }
+
+std::size_t indexIn(std::uint64_t slot) noexcept { return static_cast<std::uint32_t>(slot) - 1; }
 
 }  // namespace
 
@@ -56,13 +60,11 @@ std::string_view NameSet::keep(std::string_view name) {
 // leave the cache line they start in, and a mismatch reads nothing else.
 std::size_t NameSet::slotOf(std::string_view name, std::uint64_t hash) const noexcept {
     const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+    const std::uint64_t tag = hash & kTagBits;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t entry = slots_[slot];
         if (entry == 0) return slot;
-        if ((entry & 0xFFFFFFFF00000000ull) == tag && names_[static_cast<std::uint32_t>(entry) - 1] == name) {
-            return slot;
-        }
+        if ((entry & kTagBits) == tag && names_[indexIn(entry)] == name) return slot;
     }
 }
 
@@ -89,7 +91,7 @@ std::pair<std::string_view, bool> NameSet::insert(std::string_view name) {
     if ((names_.size() + 1) * 4 > slots_.size() * 3) reserve(names_.size() + 1 > 8 ? (names_.size() + 1) * 2 : 8);
     const std::uint64_t hash = hashName(name);
     const std::size_t slot = slotOf(name, hash);
-    if (slots_[slot] != 0) return {names_[static_cast<std::uint32_t>(slots_[slot]) - 1], false};
+    if (slots_[slot] != 0) return {names_[indexIn(slots_[slot])], false};
     slots_[slot] = slotFor(names_.size(), hash);
     names_.push_back(keep(name));
     hashes_.push_back(hash);
@@ -99,7 +101,7 @@ std::pair<std::string_view, bool> NameSet::insert(std::string_view name) {
 std::size_t NameSet::indexOf(std::string_view name) const noexcept {
     if (names_.empty()) return npos;
     const std::uint64_t entry = slots_[slotOf(name, hashName(name))];
-    return entry == 0 ? npos : static_cast<std::uint32_t>(entry) - 1;
+    return entry == 0 ? npos : indexIn(entry);
 }
 
 bool operator==(const NameSet& a, const NameSet& b) noexcept {
