@@ -90,6 +90,20 @@ Handle inheritedStandard(DWORD which) {
     return Handle(copy);
 }
 
+// The child's end of one standard stream as `mode` asks: a new pipe, whose other end
+// goes to `parentEnd` (`childReads` gives the direction), the NUL device, or a copy of
+// this program's own handle `standard`.
+Handle childStream(Stream mode, DWORD standard, bool childReads, Handle& parentEnd) {
+    if (mode == Stream::Capture) {
+        auto [readEnd, writeEnd] = makePipe();
+        Handle child = childReads ? std::move(readEnd) : std::move(writeEnd);
+        parentEnd = childReads ? std::move(writeEnd) : std::move(readEnd);
+        makeInheritable(child);
+        return child;
+    }
+    if (mode == Stream::Null) return openNul(childReads ? GENERIC_READ : GENERIC_WRITE);
+    return inheritedStandard(standard);
+}
 
 // The full name of the file to start, so that the child runs exactly the file found.
 std::wstring applicationName(const std::string& path) {
@@ -244,33 +258,10 @@ ProcessResult runProcess(const ProcessSpec& spec) {
 
     // Parent ends (kept) and child ends (closed once the child has them).
     Handle inWrite, outRead, errRead;
-    Handle inChild, outChild, errChild;
-    if (spec.stdinMode == Stream::Capture) {
-        std::tie(inChild, inWrite) = makePipe();
-        makeInheritable(inChild);
-    } else if (spec.stdinMode == Stream::Null) {
-        inChild = openNul(GENERIC_READ);
-    } else {
-        inChild = inheritedStandard(STD_INPUT_HANDLE);
-    }
-    if (spec.stdoutMode == Stream::Capture) {
-        std::tie(outRead, outChild) = makePipe();
-        makeInheritable(outChild);
-    } else if (spec.stdoutMode == Stream::Null) {
-        outChild = openNul(GENERIC_WRITE);
-    } else {
-        outChild = inheritedStandard(STD_OUTPUT_HANDLE);
-    }
-    if (!spec.mergeStderr) {
-        if (spec.stderrMode == Stream::Capture) {
-            std::tie(errRead, errChild) = makePipe();
-            makeInheritable(errChild);
-        } else if (spec.stderrMode == Stream::Null) {
-            errChild = openNul(GENERIC_WRITE);
-        } else {
-            errChild = inheritedStandard(STD_ERROR_HANDLE);
-        }
-    }
+    Handle inChild = childStream(spec.stdinMode, STD_INPUT_HANDLE, /*childReads=*/true, inWrite);
+    Handle outChild = childStream(spec.stdoutMode, STD_OUTPUT_HANDLE, /*childReads=*/false, outRead);
+    Handle errChild;
+    if (!spec.mergeStderr) errChild = childStream(spec.stderrMode, STD_ERROR_HANDLE, /*childReads=*/false, errRead);
     const HANDLE childErr = spec.mergeStderr ? outChild.get() : errChild.get();
 
     std::vector<HANDLE> inherited;
