@@ -8,6 +8,7 @@
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "types/check_types.h"
 #include "syntax/source.h"
 #include "syntax/tree_arena.h"
 
@@ -51,7 +52,7 @@ struct pendingFiles {
 // The syntax trees live in an arena of their own that is gone before the files are
 // formatted, so formatting a large program does not hold its trees as well.
 pendingFiles translateProgram(const std::string& root, const std::string& out, const std::string& target,
-                              const std::string& entry) {
+                              const std::string& entry, bool typeCheck) {
     TreeArena arena;
     const TreeArenaScope scope(arena);
     const ResolvedSources resolved = resolveSources(root, entry);
@@ -90,6 +91,8 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             pending.goFiles.push_back(file);
             pending.sourcePaths.push_back(source.Path);
         }
+        // Types last: every check and translation rule has passed for every file.
+        if (typeCheck) checkTypes(resolved.sources, resolved.exports);
     } catch (const Error&) {
         pending.format();
         throw;
@@ -119,8 +122,8 @@ void writeLib(const std::string& out, std::string_view name, std::string_view te
 }
 
 std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
-                                       const std::string& entry) {
-    const pendingFiles pending = translateProgram(root, out, target, entry);
+                                       const std::string& entry, bool typeCheck) {
+    const pendingFiles pending = translateProgram(root, out, target, entry, typeCheck);
     pending.format();
     if (target == "frontend") {
         writeLibrary(out, "web");

@@ -12,8 +12,10 @@ namespace compiler {
 // folder `out`. `target` is the project's build target; only "frontend" changes what
 // is generated. Throws the first error; what was written so far stays. Returns the
 // paths of the .vel files the generated code names in its line directives.
+// With `typeCheck` false the type pass is left out, so that a test can hand the Go
+// compiler a program the pass would refuse and compare the two verdicts.
 std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
-                                       const std::string& entry);
+                                       const std::string& entry, bool typeCheck = true);
 
 struct Source;
 

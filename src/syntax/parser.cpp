@@ -734,9 +734,11 @@ private:
         return Node(NodeKind::Name, ident(), line);
     }
 
+    // A literal's empty Value still points at its opening bracket in the source, so
+    // that later passes can tell the column where it starts.
     Node mapLiteral(int line) {
+        Node node(NodeKind::Map, kept(text().substr(0, 0)), line);
         advance();
-        Node node(NodeKind::Map, Text(), line);
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();
@@ -757,8 +759,8 @@ private:
     }
 
     Node listLiteral(int line) {
+        Node node(NodeKind::List, kept(text().substr(0, 0)), line);
         advance();
-        Node node(NodeKind::List, Text(), line);
         const std::size_t mark = pending_.size();
         for (;;) {
             skip();

@@ -1,0 +1,226 @@
+#include "types/checker.h"
+
+#include <algorithm>
+
+#include "support/error.h"
+#include "support/utf8.h"
+
+namespace compiler {
+
+std::string TypeError::text() const {
+    std::string out = path + ":" + std::to_string(line);
+    if (column > 0) out += ":" + std::to_string(column);
+    return out + ": E003 " + message;
+}
+
+std::vector<TypeError> findTypeErrors(const std::vector<Source>& sources, const ModuleExports& exports) {
+    types::Checker checker(sources, exports);
+    return checker.run();
+}
+
+void checkTypes(const std::vector<Source>& sources, const ModuleExports& exports) {
+    const std::vector<TypeError> errors = findTypeErrors(sources, exports);
+    if (!errors.empty()) throw support::Error(errors.front().text());
+}
+
+}  // namespace compiler
+
+namespace compiler::types {
+namespace {
+
+// The node whose text starts the expression: the leftmost operand of an operator,
+// call, index or member access.
+const Node& leftmost(const Node& node) {
+    const Node* at = &node;
+    while ((at->Kind == NodeKind::Binary || at->Kind == NodeKind::Call || at->Kind == NodeKind::Index ||
+            at->Kind == NodeKind::Member) &&
+           !at->Children.empty()) {
+        at = &at->Children[0];
+    }
+    return *at;
+}
+
+bool contains(const Text& body, const char* at) {
+    return at != nullptr && at >= body.data() && at <= body.data() + body.size() && !body.empty();
+}
+
+}  // namespace
+
+Checker::Checker(const std::vector<Source>& sources, const ModuleExports& exports)
+    : sources_(sources), exports_(exports) {}
+
+std::vector<TypeError> Checker::run() {
+    indexProgram();
+    for (std::size_t i = 0; i < sources_.size(); ++i) checkSource(i);
+    return std::move(errors_);
+}
+
+void Checker::indexProgram() {
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        const Source& source = sources_[i];
+        ModuleIndex& module = modules_[source.Module];
+        module.enums = &source.Enums;
+        for (const Node& statement : source.Tree.Children) {
+            const std::string name(declaredName(statement));
+            switch (statement.Kind) {
+                case NodeKind::Fn: module.functions.try_emplace(name, Declaration{&statement, i}); break;
+                case NodeKind::Struct:
+                case NodeKind::Class: module.records.try_emplace(name, Declaration{&statement, i}); break;
+                case NodeKind::Const: module.constants.try_emplace(name, Declaration{&statement, i}); break;
+                default: break;
+            }
+        }
+    }
+}
+
+void Checker::checkSource(std::size_t index) {
+    const Source& source = sources_[index];
+    source_ = index;
+    module_ = source.Module;
+    index_ = &modules_.at(module_);
+    const auto exported = exports_.find(module_);
+    static const std::map<std::string, std::string> kNone;
+    moduleExports_ = exported == exports_.end() ? &kNone : &exported->second;
+    imports_.clear();
+    for (const std::string& imported : source.Imports) {
+        const std::size_t dot = imported.rfind('.');
+        const std::string alias = dot == std::string::npos ? imported : imported.substr(dot + 1);
+        Imported what;
+        if (imported.starts_with("app.")) {
+            what.module = imported.substr(4);
+            std::replace(what.module.begin(), what.module.end(), '.', '/');
+        } else {
+            what.package = imported;
+        }
+        imports_[alias] = what;
+    }
+    script_ = module_ == "main" && std::none_of(source.Tree.Children.begin(), source.Tree.Children.end(),
+                                                [](const Node& n) { return n.Kind == NodeKind::Fn; });
+
+    const std::size_t firstError = errors_.size();
+    if (script_) {
+        // The statements of a script form the body of Go's main function.
+        scopes_.assign(1, Scope{});
+        inFunction_ = true;
+        result_ = nullptr;
+        for (const Node& top : source.Tree.Children) statement(top);
+        closeScope();
+        inFunction_ = false;
+    } else {
+        for (const Node& top : source.Tree.Children) {
+            scopes_.clear();
+            switch (top.Kind) {
+                case NodeKind::Fn: checkFunction(top, nullptr); break;
+                case NodeKind::Struct:
+                case NodeKind::Class: checkRecord(top); break;
+                case NodeKind::Const:
+                    scopes_.assign(1, Scope{});
+                    constant(top, true);
+                    break;
+                default: break;
+            }
+        }
+    }
+    scopes_.clear();
+    std::stable_sort(errors_.begin() + static_cast<std::ptrdiff_t>(firstError), errors_.end(),
+                     [](const TypeError& a, const TypeError& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+}
+
+void Checker::checkFunction(const Node& fn, const Type* self) {
+    scopes_.assign(1, Scope{});
+    inFunction_ = true;
+    if (self != nullptr) scopes_.back()["self"] = Local{self, nullptr, true};
+    const Type* sig = signature(fn, source_);
+    std::size_t param = 0;
+    for (const Node& child : fn.Children) {
+        if (child.Kind != NodeKind::Param) continue;
+        const Type* type = param < sig->params.size() ? sig->params[param] : table_.unknown();
+        ++param;
+        scopes_.back()[child.Value.view()] = Local{type, nullptr, true};
+    }
+    result_ = sig->result;
+    const Node& body = fn.Children.back();
+    block(body, true);
+    if (result_ != nullptr && !terminates(body)) {
+        fail(fn, "retorno ausente ao fim da função " + displayName(declaredName(fn)));
+    }
+    closeScope();
+    inFunction_ = false;
+    result_ = nullptr;
+}
+
+void Checker::checkRecord(const Node& record) {
+    if (record.Kind != NodeKind::Class) return;
+    const Type* self = table_.pointer(recordType(module_, record.Value.view()));
+    for (const Node& child : record.Children) {
+        if (child.Kind == NodeKind::Method) checkFunction(child, self);
+    }
+}
+
+void Checker::fail(const Node& at, std::string message) {
+    const Node& start = leftmost(at);
+    TypeError error;
+    error.path = sources_[source_].Path;
+    error.line = start.Line;
+    error.column = columnOf(start);
+    error.message = std::move(message);
+    errors_.push_back(std::move(error));
+}
+
+// The column of a node whose Value is a slice of a source text (names, literals,
+// operators, member names, the opening bracket of a literal), counted in characters;
+// 0 for texts the passes made themselves.
+int Checker::columnOf(const Node& node) const {
+    const char* at = node.Value.data();
+    const Text* body = nullptr;
+    if (contains(sources_[source_].Body, at)) {
+        body = &sources_[source_].Body;
+    } else {
+        for (const Source& source : sources_) {
+            if (contains(source.Body, at)) body = &source.Body;
+        }
+    }
+    if (body == nullptr) return 0;
+    const char* lineStart = at;
+    while (lineStart > body->data() && lineStart[-1] != '\n') --lineStart;
+    int column = 1;
+    for (const char* p = lineStart; p < at; ++p) {
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+}
+
+Checker::Local* Checker::lookup(std::string_view name) {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        auto found = scope->find(name);
+        if (found != scope->end()) return &found->second;
+    }
+    return nullptr;
+}
+
+void Checker::declare(std::string_view name, Local local, const Node& at) {
+    Scope& scope = scopes_.back();
+    auto [it, fresh] = scope.try_emplace(name, local);
+    if (!fresh) {
+        // Only the statements of a script can declare a name twice in one Go scope.
+        fail(at, "nome duplicado: " + std::string(name));
+        it->second = local;
+    }
+}
+
+void Checker::closeScope() {
+    std::vector<const Local*> unused;
+    for (const auto& [name, local] : scopes_.back()) {
+        if (local.decl != nullptr && !local.used && !local.constant) unused.push_back(&local);
+    }
+    for (const Local* local : unused) {
+        const Node& decl = *local->decl;
+        // The declaration's Value is its name, a slice of the source: the error stands there.
+        fail(decl, "variável declarada e não usada: " + std::string(decl.Value.view()));
+    }
+    scopes_.pop_back();
+}
+
+}  // namespace compiler::types

@@ -1,0 +1,162 @@
+// The type checker's state and its walks; one object checks a whole program.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "syntax/node.h"
+#include "syntax/source.h"
+#include "types/check_types.h"
+#include "types/type.h"
+
+namespace compiler::types {
+
+struct GoFunc;
+
+// What an expression is: its type and what Go knows of it besides.
+struct Value {
+    const Type* type = nullptr;
+    bool constant = false;     // a Go constant for certain
+    bool notConstant = false;  // certainly not a constant
+    bool known = false;        // `number` holds the constant's value
+    long double number = 0;
+    bool addressable = false;  // a variable, or an element or field of one
+    bool mapIndex = false;     // m[k]: assignable, though not addressable
+    bool call = false;         // a call Go accepts as a statement
+};
+
+// A top-level declaration of a module.
+struct Declaration {
+    const Node* node = nullptr;
+    std::size_t source = 0;  // index of its source
+};
+
+struct ModuleIndex {
+    std::unordered_map<std::string, Declaration> functions;  // by name less "pub "
+    std::unordered_map<std::string, Declaration> records;
+    std::unordered_map<std::string, Declaration> constants;
+    const EnumTable* enums = nullptr;
+};
+
+// What an import alias stands for in a file.
+struct Imported {
+    std::string package;  // a standard package name, or empty
+    std::string module;   // a project module key, or empty
+};
+
+class Checker {
+public:
+    Checker(const std::vector<Source>& sources, const ModuleExports& exports);
+    std::vector<TypeError> run();
+
+private:
+    struct Local {
+        Local() = default;
+        Local(const Type* t, const Node* d, bool u) : type(t), decl(d), used(u) {}
+        const Type* type = nullptr;
+        const Node* decl = nullptr;  // let/const/for node; nullptr for parameters and self
+        bool used = false;
+        bool constant = false;
+        Value value;  // for local constants
+    };
+    using Scope = std::unordered_map<std::string_view, Local>;
+
+    // files and declarations
+    void indexProgram();
+    void checkSource(std::size_t index);
+    void checkFunction(const Node& fn, const Type* self);
+    void checkRecord(const Node& record);
+
+    // statements (statements.cpp)
+    void statement(const Node& node);
+    void block(const Node& node, bool newScope);
+    void let(const Node& node);
+    void constant(const Node& node, bool topLevel);
+    void assign(const Node& node);
+    void forLoop(const Node& node);
+    void returnStatement(const Node& node);
+    void expressionStatement(const Node& node);
+    void condition(const Node& node, std::string_view what);
+    static bool terminates(const Node& node);
+
+    // expressions (expressions.cpp)
+    Value expr(const Node& node);
+    Value valueOf(const Node& node);  // expr, refusing what is not a value
+    Value name(const Node& node, bool read);
+    Value literal(const Node& node);
+    Value interpolation(const Node& node);
+    Value listLiteral(const Node& node);
+    Value mapLiteral(const Node& node);
+    Value unary(const Node& node);
+    Value binary(const Node& node);
+    Value binaryValues(const Node& at, std::string_view op, const Value& left, const Value& right);
+    Value index(const Node& node);
+    Value member(const Node& node);
+    Value enumValue(const Node& node);
+
+    // calls (calls.cpp)
+    Value call(const Node& node);
+    Value builtinCall(const Node& node, std::string_view builtin);
+    Value constructorCall(const Node& node, const Type* record);
+    void arguments(const Node& node, std::string_view callee, const Type* func, std::size_t first);
+    void argumentCount(const Node& at, std::string_view callee, std::size_t expected, std::size_t got);
+
+    // types and declarations (declarations.cpp)
+    const Type* typeOf(const Node& typeNode, std::size_t source);
+    const Type* signature(const Node& fn, std::size_t source);
+    const Type* recordType(const std::string& module, std::string_view name);
+    struct MemberInfo {
+        const Type* type = nullptr;
+        bool method = false;
+        bool found = false;
+    };
+    MemberInfo recordMember(const Type* record, std::string_view member);
+    MemberInfo stdMember(const Type* stdType, std::string_view member);
+    const Type* goType(std::string_view text, const std::string& package);
+    const Type* stdFunction(const GoFunc& fn, const std::string& package);
+    Value constantValue(const std::string& module, const Declaration& declaration);
+    bool recordComparable(const Type* record);
+    std::string memberGoName(std::string_view member) const;
+    std::size_t recordSource(const Type* record) const;
+
+    // assignability (assignability.cpp)
+    bool assignable(const Value& value, const Type* target) const;
+    bool representable(const Value& value, const Type* target) const;
+    void requireAssignable(const Node& at, const Value& value, const Type* target, std::string_view context);
+
+    // reporting
+    void fail(const Node& at, std::string message);
+    std::string show(const Type* type) const { return display(type, module_); }
+    int columnOf(const Node& node) const;
+    Local* lookup(std::string_view name);
+    void declare(std::string_view name, Local local, const Node& at);
+    void closeScope();
+
+    const std::vector<Source>& sources_;
+    const ModuleExports& exports_;
+    TypeTable table_;
+    std::map<std::string, ModuleIndex> modules_;
+    std::unordered_set<std::string> members_;  // every field and method name of every record
+    std::unordered_map<const Node*, const Type*> signatures_;
+    std::map<std::pair<std::string, std::string>, Value> constantCache_;
+    std::vector<std::pair<std::string, std::string>> constantsInProgress_;
+    std::vector<TypeError> errors_;
+
+    // the file at hand
+    std::size_t source_ = 0;
+    std::string module_;
+    const ModuleIndex* index_ = nullptr;
+    const std::map<std::string, std::string>* moduleExports_ = nullptr;
+    std::unordered_map<std::string, Imported> imports_;
+    bool script_ = false;
+    std::vector<Scope> scopes_;
+    const Type* result_ = nullptr;  // of the function at hand
+    bool inFunction_ = false;
+};
+
+}  // namespace compiler::types

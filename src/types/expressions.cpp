@@ -1,0 +1,327 @@
+// Expressions: names, literals, operators, indexing and member access.
+#include <charconv>
+#include <cmath>
+
+#include "syntax/placeholders.h"
+#include "types/checker.h"
+
+namespace compiler::types {
+namespace {
+
+Value unknownValue(const Type* unknown) {
+    Value v;
+    v.type = unknown;
+    return v;
+}
+
+}  // namespace
+
+Value Checker::valueOf(const Node& node) {
+    Value value = expr(node);
+    const Type* t = value.type;
+    if (isValue(t)) return value;
+    switch (t->kind) {
+        case Kind::Void: fail(node, "função sem retorno usada como valor"); break;
+        case Kind::TypeName: fail(node, "tipo usado como valor: " + displayName(t->name)); break;
+        case Kind::Package: fail(node, "módulo usado como valor: " + t->name); break;
+        case Kind::Builtin: fail(node, t->name + " deve ser chamada"); break;
+        default: break;
+    }
+    return unknownValue(table_.unknown());
+}
+
+Value Checker::expr(const Node& node) {
+    switch (node.Kind) {
+        case NodeKind::Name: return name(node, true);
+        case NodeKind::Literal: return literal(node);
+        case NodeKind::Interpolation: return interpolation(node);
+        case NodeKind::List: return listLiteral(node);
+        case NodeKind::Map: return mapLiteral(node);
+        case NodeKind::Unary: return unary(node);
+        case NodeKind::Binary: return binary(node);
+        case NodeKind::Index: return index(node);
+        case NodeKind::Member: return member(node);
+        case NodeKind::Call: return call(node);
+        case NodeKind::EnumValue: return enumValue(node);
+        default: return unknownValue(table_.unknown());
+    }
+}
+
+Value Checker::name(const Node& node, bool read) {
+    const std::string_view n = node.Value.view();
+    Value v;
+    v.notConstant = true;
+    // The translation writes a public function's Go name wherever its name stands, so
+    // such a name means the function even where a local of that name exists.
+    if (moduleExports_->count(std::string(n)) != 0) {
+        if (auto fn = index_->functions.find(std::string(n)); fn != index_->functions.end()) {
+            v.type = signature(*fn->second.node, fn->second.source);
+            return v;
+        }
+    }
+    if (Local* local = lookup(n)) {
+        if (read) local->used = true;
+        if (local->constant) return local->value;
+        v.type = local->type;
+        v.addressable = true;
+        return v;
+    }
+    const std::string key(n);
+    if (auto fn = index_->functions.find(key); fn != index_->functions.end()) {
+        v.type = signature(*fn->second.node, fn->second.source);
+        return v;
+    }
+    if (index_->records.count(key) != 0 || (index_->enums != nullptr && index_->enums->count(key) != 0)) {
+        v.type = table_.named(Kind::TypeName, key);
+        return v;
+    }
+    if (auto c = index_->constants.find(key); c != index_->constants.end()) return constantValue(module_, c->second);
+    if (imports_.count(key) != 0) {
+        v.type = table_.named(Kind::Package, key);
+        return v;
+    }
+    if (n == "print" || n == "len" || n == "assert" || n == "parallel") {
+        v.type = table_.named(Kind::Builtin, key);
+        return v;
+    }
+    return unknownValue(table_.unknown());
+}
+
+Value Checker::literal(const Node& node) {
+    const std::string_view text = node.Value.view();
+    Value v;
+    v.constant = true;
+    if (text.starts_with('"')) {
+        v.type = table_.basic(Kind::UntypedString);
+    } else if (text == "true" || text == "false") {
+        v.type = table_.basic(Kind::UntypedBool);
+    } else if (text.find('.') != std::string_view::npos) {
+        v.type = table_.basic(Kind::UntypedFloat);
+        v.known = true;
+        v.number = std::strtold(std::string(text).c_str(), nullptr);
+    } else {
+        v.type = table_.basic(Kind::UntypedInt);
+        v.known = true;
+        v.number = std::strtold(std::string(text).c_str(), nullptr);
+    }
+    return v;
+}
+
+Value Checker::interpolation(const Node& node) {
+    const std::string_view token = node.Value.view();
+    Value v;
+    // Escapes may hide or make braces; such a string is looked at no further here, and
+    // the Go compiler remains the judge of its placeholders.
+    const bool plain = token.find('\\') == std::string_view::npos && token.size() >= 2;
+    bool placeholders = false;
+    if (plain) {
+        const std::string_view content = token.substr(1, token.size() - 2);
+        for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at + 1)) {
+            const std::size_t length = placeholderAt(content, at);
+            if (length == 0) continue;
+            placeholders = true;
+            const std::string_view placeholder = content.substr(at + 1, length - 2);
+            // A name node standing where the placeholder's name stands in the source.
+            Node nameNode(NodeKind::Name, Text::borrow(placeholder), node.Line);
+            const Value named = name(nameNode, true);
+            if (named.type->kind == Kind::Unknown && lookup(placeholder) == nullptr &&
+                !imports_.count(std::string(placeholder))) {
+                fail(nameNode, "identificador não declarado: " + std::string(placeholder));
+            } else {
+                valueOf(nameNode);
+            }
+            at += length - 1;
+        }
+    } else {
+        placeholders = token.find('{') != std::string_view::npos;
+    }
+    if (placeholders) {
+        v.type = table_.basic(Kind::String);
+        v.notConstant = true;
+        v.call = plain;
+    } else {
+        v.type = table_.basic(Kind::UntypedString);
+        v.constant = true;
+    }
+    return v;
+}
+
+Value Checker::listLiteral(const Node& node) {
+    // The translation accepts only literals of one type, so the first one gives it.
+    Value v;
+    v.notConstant = true;
+    if (node.Children.empty()) return unknownValue(table_.unknown());
+    const Value first = literal(node.Children[0]);
+    v.type = table_.list(defaultType(table_, first.type));
+    return v;
+}
+
+Value Checker::mapLiteral(const Node& node) {
+    std::vector<std::string_view> keys;
+    for (const Node& pair : node.Children) {
+        const Node& keyNode = pair.Children[0];
+        const Value key = valueOf(keyNode);
+        requireAssignable(keyNode, key, table_.basic(Kind::String), "");
+        valueOf(pair.Children[1]);
+        if (keyNode.Kind == NodeKind::Literal && keyNode.Value.view().starts_with('"')) {
+            for (std::string_view seen : keys) {
+                if (seen == keyNode.Value.view()) fail(keyNode, "chave duplicada no mapa: " + keyNode.Value.str());
+            }
+            keys.push_back(keyNode.Value.view());
+        }
+    }
+    Value v;
+    v.notConstant = true;
+    v.type = table_.map(table_.basic(Kind::String), table_.basic(Kind::Any));
+    return v;
+}
+
+Value Checker::unary(const Node& node) {
+    Value operand = valueOf(node.Children[0]);
+    const Type* t = operand.type;
+    if (t->kind == Kind::Unknown) return operand;
+    const std::string_view op = node.Value.view();
+    const bool fits = op == "!" ? isBoolean(t) : isNumeric(t);
+    if (!fits) {
+        fail(node, "operação inválida: " + std::string(op) + show(t));
+        return unknownValue(table_.unknown());
+    }
+    operand.addressable = false;
+    operand.mapIndex = false;
+    operand.call = false;
+    if (op == "-" && operand.known) operand.number = -operand.number;
+    return operand;
+}
+
+Value Checker::binary(const Node& node) {
+    const Value left = valueOf(node.Children[0]);
+    const Value right = valueOf(node.Children[1]);
+    return binaryValues(node, node.Value.view(), left, right);
+}
+
+Value Checker::binaryValues(const Node& at, std::string_view op, const Value& left, const Value& right) {
+    Value v;
+    v.type = table_.unknown();
+    const Type* a = left.type;
+    const Type* b = right.type;
+    if (a->kind == Kind::Unknown || b->kind == Kind::Unknown) return v;
+    v.constant = left.constant && right.constant;
+    v.notConstant = left.notConstant || right.notConstant;
+    const auto invalid = [&] {
+        fail(at, "operação inválida: " + show(a) + " " + std::string(op) + " " + show(b));
+        return Value{table_.unknown()};
+    };
+
+    if (op == "&&" || op == "||") {
+        if (!isBoolean(a) || !isBoolean(b) || (!isUntyped(a) && !isUntyped(b) && a != b)) return invalid();
+        v.type = isUntyped(a) ? b : a;
+        return v;
+    }
+    const bool equality = op == "==" || op == "!=";
+    const bool ordering = op == "<" || op == ">" || op == "<=" || op == ">=";
+    if (equality || ordering) {
+        if (!assignable(left, b) && !assignable(right, a)) return invalid();
+        const Type* common = isUntyped(a) ? b : a;
+        if (ordering && !isOrdered(common)) return invalid();
+        if (equality && (!isComparable(common) || (common->kind == Kind::Record && !recordComparable(common)))) {
+            return invalid();
+        }
+        if (isUntyped(a) && isUntyped(b) && isStringType(a) != isStringType(b)) return invalid();
+        v.type = table_.basic(Kind::UntypedBool);
+        return v;
+    }
+
+    // Arithmetic: both operands take one type, which the operator must accept.
+    const Type* t = nullptr;
+    if (isUntyped(a) && isUntyped(b)) {
+        if (isNumeric(a) && isNumeric(b)) {
+            t = a->kind == Kind::UntypedFloat || b->kind == Kind::UntypedFloat ? table_.basic(Kind::UntypedFloat)
+                                                                               : table_.basic(Kind::UntypedInt);
+        } else if (a == b) {
+            t = a;
+        } else {
+            return invalid();
+        }
+    } else if (isUntyped(b)) {
+        if (!representable(right, a)) return invalid();
+        t = a;
+    } else if (isUntyped(a)) {
+        if (!representable(left, b)) return invalid();
+        t = b;
+    } else {
+        if (a != b) return invalid();
+        t = a;
+    }
+    const bool defined = op == "+" ? isNumeric(t) || isStringType(t) : op == "%" ? isInteger(t) : isNumeric(t);
+    if (!defined) return invalid();
+    if ((op == "/" || op == "%") && right.constant && right.known && right.number == 0 &&
+        (left.constant || isInteger(t))) {
+        fail(at, "divisão por zero");
+        return Value{table_.unknown()};
+    }
+    v.type = t;
+    if (left.known && right.known && v.constant) {
+        v.known = true;
+        const long double x = left.number;
+        const long double y = right.number;
+        if (op == "+") v.number = x + y;
+        else if (op == "-") v.number = x - y;
+        else if (op == "*") v.number = x * y;
+        else if (op == "/") v.number = isInteger(t) ? std::trunc(x / y) : x / y;
+        else if (op == "%") v.number = std::fmod(x, y);
+    }
+    return v;
+}
+
+Value Checker::index(const Node& node) {
+    const Value object = valueOf(node.Children[0]);
+    const Value position = valueOf(node.Children[1]);
+    const Type* t = object.type;
+    Value v;
+    v.notConstant = true;
+    v.type = table_.unknown();
+    if (t->kind == Kind::Unknown) return v;
+    if (t->kind == Kind::Map) {
+        requireAssignable(node.Children[1], position, t->key, "");
+        v.type = t->elem;
+        v.mapIndex = true;
+        return v;
+    }
+    const bool indexable = t->kind == Kind::List || t->kind == Kind::Array || isStringType(t);
+    if (!indexable) {
+        fail(node.Children[0], "não é possível indexar: " + show(t));
+        return v;
+    }
+    const Type* p = position.type;
+    if (p->kind != Kind::Unknown) {
+        const bool integer = isUntyped(p) ? representable(position, table_.basic(Kind::Int)) : isInteger(p);
+        if (!integer) {
+            fail(node.Children[1], "índice deve ser int, recebido " + show(p));
+        } else if (position.constant && position.known && position.number < 0) {
+            fail(node.Children[1], "índice negativo");
+        } else if (t->kind == Kind::Array && position.constant && position.known && position.number >= t->size) {
+            fail(node.Children[1], "índice fora dos limites do array de tamanho " + std::to_string(t->size));
+        }
+    }
+    if (t->kind == Kind::List) {
+        v.type = t->elem;
+        v.addressable = true;
+    } else if (t->kind == Kind::Array) {
+        v.type = t->elem;
+        v.addressable = object.addressable;
+    } else {
+        v.type = table_.basic(Kind::Byte);
+    }
+    return v;
+}
+
+Value Checker::enumValue(const Node& node) {
+    Value v;
+    v.constant = true;
+    v.known = true;
+    v.type = table_.enumType(module_, node.Value.str());
+    if (!node.Children.empty()) v.number = std::strtold(node.Children[0].Value.str().c_str(), nullptr);
+    return v;
+}
+
+}  // namespace compiler::types

@@ -1,0 +1,213 @@
+#include "types/type.h"
+
+#include "syntax/node.h"
+
+namespace compiler::types {
+namespace {
+
+std::string pointerKey(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
+
+std::string_view basicName(Kind kind) {
+    switch (kind) {
+        case Kind::Int: case Kind::UntypedInt: return "int";
+        case Kind::Int64: return "int64";
+        case Kind::Float: case Kind::UntypedFloat: return "float";
+        case Kind::Bool: case Kind::UntypedBool: return "bool";
+        case Kind::String: case Kind::UntypedString: return "string";
+        case Kind::Byte: return "byte";
+        case Kind::Rune: return "rune";
+        case Kind::Any: return "any";
+        case Kind::Void: return "nenhum valor";
+        default: return "?";
+    }
+}
+
+}  // namespace
+
+TypeTable::TypeTable() {
+    unknown_ = intern("?", Type{});
+    Type v;
+    v.kind = Kind::Void;
+    void_ = intern("void", v);
+}
+
+const Type* TypeTable::intern(const std::string& key, Type type) {
+    auto [it, fresh] = types_.try_emplace(key);
+    if (fresh) it->second = std::make_unique<Type>(std::move(type));
+    return it->second.get();
+}
+
+const Type* TypeTable::basic(Kind kind) {
+    Type t;
+    t.kind = kind;
+    return intern("b" + std::to_string(static_cast<int>(kind)), t);
+}
+
+const Type* TypeTable::list(const Type* elem) {
+    Type t;
+    t.kind = Kind::List;
+    t.elem = elem;
+    return intern("l" + pointerKey(elem), t);
+}
+
+const Type* TypeTable::array(std::int64_t size, const Type* elem) {
+    Type t;
+    t.kind = Kind::Array;
+    t.elem = elem;
+    t.size = size;
+    return intern("a" + std::to_string(size) + ":" + pointerKey(elem), t);
+}
+
+const Type* TypeTable::map(const Type* key, const Type* value) {
+    Type t;
+    t.kind = Kind::Map;
+    t.key = key;
+    t.elem = value;
+    return intern("m" + pointerKey(key) + ":" + pointerKey(value), t);
+}
+
+const Type* TypeTable::pointer(const Type* target) {
+    Type t;
+    t.kind = Kind::Pointer;
+    t.elem = target;
+    return intern("p" + pointerKey(target), t);
+}
+
+const Type* TypeTable::record(const std::string& module, const std::string& name, const Node* decl) {
+    Type t;
+    t.kind = Kind::Record;
+    t.module = module;
+    t.name = name;
+    t.decl = decl;
+    return intern("r" + module + "\n" + name, t);
+}
+
+const Type* TypeTable::enumType(const std::string& module, const std::string& name) {
+    Type t;
+    t.kind = Kind::Enum;
+    t.module = module;
+    t.name = name;
+    return intern("e" + module + "\n" + name, t);
+}
+
+const Type* TypeTable::std(const std::string& package, const std::string& name) {
+    Type t;
+    t.kind = Kind::Std;
+    t.module = package;
+    t.name = name;
+    return intern("s" + package + "\n" + name, t);
+}
+
+const Type* TypeTable::func(const std::vector<const Type*>& params, const Type* result, bool variadic) {
+    Type t;
+    t.kind = Kind::Func;
+    t.params = params;
+    t.result = result;
+    t.variadic = variadic;
+    std::string key = variadic ? "fv" : "f";
+    for (const Type* p : params) key += pointerKey(p) + ",";
+    key += "->" + pointerKey(result);
+    return intern(key, t);
+}
+
+const Type* TypeTable::named(Kind kind, const std::string& name) {
+    Type t;
+    t.kind = kind;
+    t.name = name;
+    return intern("n" + std::to_string(static_cast<int>(kind)) + name, t);
+}
+
+std::string displayName(std::string_view name) {
+    for (std::string_view prefix : {"__vr_Option_", "__vr_Result_"}) {
+        if (name.starts_with(prefix)) {
+            return std::string(name.substr(5, 6)) + "[" + std::string(name.substr(prefix.size())) + "]";
+        }
+    }
+    if (name.starts_with("__vr_generic_")) {
+        std::string_view rest = name.substr(13);
+        const std::size_t cut = rest.rfind('_');
+        if (cut != std::string_view::npos && cut > 0) {
+            return std::string(rest.substr(0, cut)) + "[" + std::string(rest.substr(cut + 1)) + "]";
+        }
+    }
+    return std::string(name);
+}
+
+std::string display(const Type* type, std::string_view module) {
+    if (type == nullptr) return "?";
+    switch (type->kind) {
+        case Kind::List: return "[]" + display(type->elem, module);
+        case Kind::Array: return "[" + std::to_string(type->size) + "]" + display(type->elem, module);
+        case Kind::Map: return "map[" + display(type->key, module) + "]" + display(type->elem, module);
+        case Kind::Pointer: return display(type->elem, module);
+        case Kind::Record:
+        case Kind::Enum: {
+            std::string shown = displayName(type->name);
+            if (type->module == module) return shown;
+            const std::size_t slash = type->module.rfind('/');
+            return type->module.substr(slash == std::string::npos ? 0 : slash + 1) + "." + shown;
+        }
+        case Kind::Std: return type->module + "." + type->name;
+        case Kind::Func: {
+            std::string text = "fn(";
+            for (std::size_t i = 0; i < type->params.size(); ++i) {
+                if (i > 0) text += ", ";
+                if (type->variadic && i + 1 == type->params.size()) text += "...";
+                text += display(type->params[i], module);
+            }
+            text += ")";
+            if (type->result != nullptr) text += " -> " + display(type->result, module);
+            return text;
+        }
+        case Kind::TypeName: case Kind::Package: case Kind::Builtin: return displayName(type->name);
+        default: return std::string(basicName(type->kind));
+    }
+}
+
+bool isUntyped(const Type* t) {
+    return t->kind == Kind::UntypedInt || t->kind == Kind::UntypedFloat || t->kind == Kind::UntypedBool ||
+           t->kind == Kind::UntypedString;
+}
+
+const Type* defaultType(TypeTable& table, const Type* t) {
+    switch (t->kind) {
+        case Kind::UntypedInt: return table.basic(Kind::Int);
+        case Kind::UntypedFloat: return table.basic(Kind::Float);
+        case Kind::UntypedBool: return table.basic(Kind::Bool);
+        case Kind::UntypedString: return table.basic(Kind::String);
+        default: return t;
+    }
+}
+
+bool isInteger(const Type* t) {
+    switch (t->kind) {
+        case Kind::Int: case Kind::Int64: case Kind::Byte: case Kind::Rune: case Kind::Enum: case Kind::UntypedInt:
+            return true;
+        default: return false;
+    }
+}
+
+bool isNumeric(const Type* t) {
+    return isInteger(t) || t->kind == Kind::Float || t->kind == Kind::UntypedFloat;
+}
+
+bool isOrdered(const Type* t) { return isNumeric(t) || isStringType(t); }
+
+bool isBoolean(const Type* t) { return t->kind == Kind::Bool || t->kind == Kind::UntypedBool; }
+
+bool isStringType(const Type* t) { return t->kind == Kind::String || t->kind == Kind::UntypedString; }
+
+bool isComparable(const Type* t) {
+    switch (t->kind) {
+        case Kind::List: case Kind::Map: case Kind::Func: return false;
+        case Kind::Array: return isComparable(t->elem);
+        default: return true;  // records are checked field by field by the caller when it matters
+    }
+}
+
+bool isValue(const Type* t) {
+    return t->kind != Kind::Void && t->kind != Kind::TypeName && t->kind != Kind::Package &&
+           t->kind != Kind::Builtin;
+}
+
+}  // namespace compiler::types

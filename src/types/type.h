@@ -1,0 +1,92 @@
+// The types the type pass gives to expressions: the Go types that the translation
+// produces for each Velora construct, named the way a Velora programmer writes them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace compiler {
+struct Node;
+}
+
+namespace compiler::types {
+
+enum class Kind : std::uint8_t {
+    Unknown,  // not known to the pass: accepted everywhere, so that nothing is reported twice
+    Void,     // the "value" of a call of a function without result
+    Int, Int64, Float, Bool, String, Byte, Rune, Any,
+    // Go's untyped constants: a literal keeps its kind until a context fixes its type.
+    UntypedInt, UntypedFloat, UntypedBool, UntypedString,
+    List, Array, Map,
+    Record,   // struct or class of a module (also the generated Option/Result records)
+    Enum,     // a module's enum: a named int type
+    Std,      // a struct of a standard package (http.Request, json.Result, ...)
+    Pointer,  // *T: self in methods, http.ServerHandle, postgres.Connection
+    Func,
+    // Names that are not values: using them as one is a mistake of its own.
+    TypeName, Package, Builtin,
+};
+
+struct Type {
+    Kind kind = Kind::Unknown;
+    const Type* elem = nullptr;  // List, Array, Map (value), Pointer (target)
+    const Type* key = nullptr;   // Map
+    std::int64_t size = 0;       // Array
+    std::string module;          // Record, Enum: module key; Std: package name
+    std::string name;            // Record, Enum, Std, TypeName, Package, Builtin: the declared name
+    const Node* decl = nullptr;  // Record: its struct/class node
+    std::vector<const Type*> params;  // Func
+    const Type* result = nullptr;     // Func: nullptr when it returns nothing
+    bool variadic = false;            // Func: the last parameter is ...T (its elem type in params)
+};
+
+// Owns every type; equal structure gives the same pointer, so identity is ==.
+class TypeTable {
+public:
+    TypeTable();
+    const Type* unknown() const { return unknown_; }
+    const Type* voidType() const { return void_; }
+    const Type* basic(Kind kind);
+    const Type* list(const Type* elem);
+    const Type* array(std::int64_t size, const Type* elem);
+    const Type* map(const Type* key, const Type* value);
+    const Type* pointer(const Type* target);
+    const Type* record(const std::string& module, const std::string& name, const Node* decl);
+    const Type* enumType(const std::string& module, const std::string& name);
+    const Type* std(const std::string& package, const std::string& name);
+    const Type* func(const std::vector<const Type*>& params, const Type* result, bool variadic);
+    const Type* named(Kind kind, const std::string& name);  // TypeName, Package, Builtin
+
+private:
+    const Type* intern(const std::string& key, Type type);
+    std::map<std::string, std::unique_ptr<Type>> types_;
+    const Type* unknown_;
+    const Type* void_;
+};
+
+// How a message names the type: int, float, []string, map[string]any, Point,
+// Option[int], http.Request, fn(int) -> string. `module` is the module the message is
+// about, whose records and enums need no qualification.
+std::string display(const Type* type, std::string_view module);
+
+// "__vr_Option_int" -> "Option[int]", "__vr_generic_maior_int" -> "maior[int]"; other
+// names unchanged.
+std::string displayName(std::string_view name);
+
+bool isUntyped(const Type* type);
+// The type an untyped constant takes where no other type is asked for.
+const Type* defaultType(TypeTable& table, const Type* type);
+bool isNumeric(const Type* type);   // typed or untyped
+bool isInteger(const Type* type);   // int, int64, byte, rune, enums, untyped int
+bool isOrdered(const Type* type);   // numbers and strings
+bool isBoolean(const Type* type);
+bool isStringType(const Type* type);
+bool isComparable(const Type* type);
+// A type that an expression can have as a value (not void, not a type or a module).
+bool isValue(const Type* type);
+
+}  // namespace compiler::types
