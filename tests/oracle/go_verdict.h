@@ -1,0 +1,37 @@
+// The Go toolchain's verdict on generated modules: whether `go build` accepts them.
+// Every go run is time-limited, so a stuck toolchain cannot hang the oracle.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oracle {
+
+struct GoVerdict {
+    bool builds = false;
+    std::string messages;  // go's error output when it does not build
+};
+
+class GoJudge {
+public:
+    // `timeoutSeconds` bounds each go run. Go's build cache folder is read here and
+    // passed to every go run, so the user cache folder may change afterwards.
+    explicit GoJudge(int timeoutSeconds);
+
+    // `go build -mod=mod -o <file> .` in the generated module folder, as velora runs it.
+    GoVerdict build(const std::string& moduleDir) const;
+
+    // Many modules judged by one go run, each as a package tree of its own inside one
+    // module under `batchDir` (a fresh folder), compiled without linking. Nothing for a
+    // module that the batch cannot judge alone (another go.mod, no main function to
+    // link, a go run that failed as a whole): those need build().
+    std::vector<std::optional<GoVerdict>> compileAll(const std::vector<std::string>& moduleDirs,
+                                                     const std::string& batchDir) const;
+
+private:
+    std::vector<std::string> env_;
+    std::string timeout_;
+};
+
+}  // namespace oracle
