@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gogen/format_cache.h"
+#include "gogen/go_messages.h"
 #include "gogen/go_output_paths.h"
 #include "platform/host.h"
 #include "platform/process.h"
@@ -172,7 +173,7 @@ platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string
 // Runs go under a status line naming `activity` (a first build can take half a
 // minute while Go fills its cache). With source paths, or a status line to keep go's
 // messages from, its standard error is held and passed on once the line is erased,
-// the paths restored.
+// the paths restored and compile errors in the program's terms.
 void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePaths, std::string activity) {
     if (sourcePaths.empty() && !platform::stderrIsTerminal()) {
         platform::runChecked(spec);
@@ -184,9 +185,16 @@ void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePat
         const platform::StatusLine status(std::move(activity));
         result = platform::runProcess(spec);
     }
-    std::cerr << (sourcePaths.empty() ? result.err : restoreSourcePaths(result.err, spec.workDir, sourcePaths))
-              << std::flush;
-    if (result.exitStatus != 0) throw support::Error(platform::describeExit(result));
+    GoMessages messages{std::move(result.err), false};
+    if (!sourcePaths.empty()) {
+        messages = goMessagesInUserTerms(restoreSourcePaths(messages.text, spec.workDir, sourcePaths), sourcePaths);
+    }
+    std::cerr << messages.text << std::flush;
+    if (result.exitStatus == 0) return;
+    // go's exit adds nothing to its compile errors; go ended by a signal, or failing in
+    // any other way, is reported by its exit.
+    if (messages.compileErrors && result.signal == 0) throw GoCompileErrors(platform::describeExit(result));
+    throw support::Error(platform::describeExit(result));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error.h"
+
 namespace compiler {
 
 inline constexpr std::string_view kGoMissing =
@@ -28,17 +30,27 @@ std::string_view targetArch() noexcept;
 // GOTOOLCHAIN=local, then GOOS, GOARCH and CGO_ENABLED=0 for `goos`/`goarch`.
 std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goarch);
 
+// What goBuild and goCheck throw when go stopped at compile errors: go's messages are
+// on standard error already and say what is wrong; the text is only go's exit
+// ("exit status 1").
+class GoCompileErrors : public support::Error {
+public:
+    using support::Error::Error;
+};
+
 // Runs `go` with `args` in `workDir`, standard output and error inherited, standard
 // input not connected, `env` appended to the environment. Throws "exit status N".
-// With `sourcePaths` (the .vel files the generated code names), standard error is
-// passed on once go ends, with those paths as velora writes them (go_output_paths.h).
+// With `sourcePaths` (the .vel files the generated code names, the i-th translated into
+// source<i>.go), standard error is passed on once go ends, with those paths as velora
+// writes them (go_output_paths.h) and compile errors in the program's terms
+// (go_messages.h); a build stopped at compile errors throws GoCompileErrors.
 void goBuild(const std::string& workDir, const std::vector<std::string>& args,
              const std::vector<std::string>& env, const std::vector<std::string>& sourcePaths = {});
 
 // Compiles the module in `workDir` the way `go build` does, with the same messages on
 // standard error, but keeps nothing: every package is compiled into Go's build cache
 // and nothing is linked, so checking an unchanged program costs no more than building
-// it. Throws "exit status N".
+// it. Throws "exit status N", GoCompileErrors as goBuild does.
 void goCheck(const std::string& workDir, const std::vector<std::string>& env,
              const std::vector<std::string>& sourcePaths = {});
 
