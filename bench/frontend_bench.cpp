@@ -1,6 +1,6 @@
 // Front-end throughput on a generated multi-megabyte source: lex + parse alone, then
 // through the checks (generics, enums, module symbols, validation), then through the
-// translation to Go text; the memory the syntax tree costs per source byte; and, for
+// translation to Go text, and the checks followed by the type pass; the memory the syntax tree costs per source byte; and, for
 // comparison, the time gofmt takes on the generated Go file.
 #include <malloc.h>
 
@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });
     const double checked = bestSeconds(rounds, [&] { return bench::checkProgram(source); });
     const double translated = bestSeconds(rounds, [&] { return bench::translateProgram(source); });
+    const double typed = bestSeconds(rounds, [&] { return bench::typeProgram(source); });
+    const std::size_t typeErrors = bench::typeProgram(source).errors.size();
 
     // gofmt on the generated file, once, with an empty cache of formatted texts: the
     // time of a first build.
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
     std::printf("  lex + parse + checks:  %7.1f ms  %5.0f MB/s\n", checked * 1e3, mb / checked);
     std::printf("  ... + translation:     %7.1f ms  %5.0f MB/s (%.1f MB of Go text)\n", translated * 1e3,
                 mb / translated, static_cast<double>(goText.size()) / 1e6);
+    std::printf("  lex + parse + checks + type pass: %7.1f ms  %5.0f MB/s; the type pass is %.1f%% of the "
+                "front end's lex + parse + checks (%zu type errors in the corpus)\n",
+                typed * 1e3, mb / typed, 100 * (typed - checked) / checked, typeErrors);
     std::printf("  gofmt on the Go text (nothing cached): %.1f ms\n", gofmt * 1e3);
     std::printf("  syntax tree with its copy of the text: %.1f bytes per source byte\n",
                 static_cast<double>(treeBytes) / bytes);

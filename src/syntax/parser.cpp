@@ -281,6 +281,14 @@ private:
     // Token texts are slices of the source copy in the tree arena, so nodes keep them
     // without copying.
     static Text kept(std::string_view tokenText) { return Text::borrow(tokenText); }
+    // Whether `second` follows `first` in the source with nothing between them, so that
+    // a value made of both can be a slice of the source too.
+    static bool adjacent(std::string_view first, std::string_view second) {
+        return first.data() + first.size() == second.data();
+    }
+    static std::string_view spanning(std::string_view first, std::string_view last) {
+        return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
+    }
 
     // A copy of a scratch tree in the current arena, arrays in walking order. Slices of
     // the source stay shared; texts the parser made itself live in the scratch arena
@@ -401,8 +409,8 @@ private:
                 return node;
             }
             case Tok::While: {
+                Node node(NodeKind::While, kept(text().substr(0, 0)), line);
                 advance();
-                Node node(NodeKind::While, Text(), line);
                 node.Children.reserve(2);
                 node.Children.push_back(expr(0));
                 node.Children.push_back(block());
@@ -424,8 +432,10 @@ private:
             case Tok::Fn:
             case Tok::Pub: return function(line);
             case Tok::Return: {
+                // Statements without a value of their own keep an empty slice at their
+                // keyword, which gives later passes its column.
+                Node node(NodeKind::Return, kept(text().substr(0, 0)), line);
                 advance();
-                Node node(NodeKind::Return, Text(), line);
                 if (tag_ != Tok::Newline && tag_ != Tok::RightBrace && tag_ != Tok::Semicolon) {
                     node.Children.push_back(expr(0));
                 }
@@ -506,8 +516,8 @@ private:
 
     Node ifStmt(int line) {
         const level nested(*this);  // an else-if chain nests through here alone
+        Node node(NodeKind::If, kept(text().substr(0, 0)), line);
         advance();
-        Node node(NodeKind::If, Text(), line);
         const std::size_t mark = pending_.size();
         pending_.push_back(expr(0));
         pending_.push_back(block());
@@ -606,24 +616,30 @@ private:
         const int line = currentLine();
         if (is(Tok::LeftBracket)) {
             if (ahead(1) == "]") {
+                const std::string_view open = text();
                 advance();
+                const std::string_view close = text();
                 advance();
-                Node node(NodeKind::Type, "[]", line);
+                Node node(NodeKind::Type, adjacent(open, close) ? kept(spanning(open, close)) : Text("[]"), line);
                 node.Children.push_back(typ());
                 return node;
             }
+            const std::string_view open = text();
             advance();
             const std::string_view size = text();
             advance();
             if (!isArraySize(size)) err("tamanho de array inválido (1..65536)");
+            const std::string_view close = text();
             need(Tok::RightBracket, "]");
-            Node node(NodeKind::Type, "[" + std::string(size) + "]", line);
+            const bool written = adjacent(open, size) && adjacent(size, close);
+            Node node(NodeKind::Type, written ? kept(spanning(open, close)) : Text("[" + std::string(size) + "]"),
+                      line);
             node.Children.push_back(typ());
             return node;
         }
         if (is(Tok::Map)) {
+            Node node(NodeKind::Type, kept(text()), line);
             advance();
-            Node node(NodeKind::Type, "map", line);
             need(Tok::LeftBracket, "[");
             node.Children.push_back(typ());
             need(Tok::RightBracket, "]");
@@ -632,8 +648,11 @@ private:
         }
         Text name = ident();
         if (is(Tok::Dot)) {
+            const std::string_view dot = text();
             advance();
-            name = name + "." + ident();
+            const Text member = ident();
+            const bool written = adjacent(name, dot) && adjacent(dot, member);
+            name = written ? kept(spanning(name, member)) : Text(name + "." + member);
         }
         Node node(NodeKind::Type, name, line);
         if (is(Tok::LeftBracket) && (node.Value == "Option" || node.Value == "Result")) {

@@ -4,9 +4,7 @@
 #include "types/checker.h"
 
 namespace compiler::types {
-namespace {
-
-bool inRange(long double value, const Type* target) {
+bool Checker::inRange(long double value, const Type* target) {
     switch (target->kind) {
         case Kind::Byte: return value >= 0 && value <= 255;
         case Kind::Rune: return value >= -2147483648.0L && value <= 2147483647.0L;
@@ -14,11 +12,13 @@ bool inRange(long double value, const Type* target) {
     }
 }
 
-}  // namespace
-
 bool Checker::representable(const Value& value, const Type* target) const {
     const Type* v = value.type;
-    if (target->kind == Kind::Unknown || target->kind == Kind::Any) return true;
+    if (target->kind == Kind::Unknown) return true;
+    // An untyped number given to any takes its default type, which must hold it.
+    if (target->kind == Kind::Any) {
+        return !isNumeric(v) || !value.known || !isInteger(v) || inRange(value.number, target);
+    }
     if (isUntyped(target)) return v == target || (isNumeric(v) && isNumeric(target));
     switch (v->kind) {
         case Kind::UntypedBool: return target->kind == Kind::Bool;
@@ -36,8 +36,8 @@ bool Checker::representable(const Value& value, const Type* target) const {
 bool Checker::assignable(const Value& value, const Type* target) const {
     const Type* v = value.type;
     if (v->kind == Kind::Unknown || target->kind == Kind::Unknown || !isValue(v)) return true;
-    if (target->kind == Kind::Any || v == target) return true;
     if (isUntyped(v)) return representable(value, target);
+    if (target->kind == Kind::Any || v == target) return true;
     return false;
 }
 
@@ -45,9 +45,10 @@ void Checker::requireAssignable(const Node& at, const Value& value, const Type* 
     if (assignable(value, target)) return;
     const Type* v = value.type;
     std::string message;
-    if (isUntyped(v) && isNumeric(v) && isInteger(target) && value.known &&
+    const Type* holder = target->kind == Kind::Any ? defaultType(table_, v) : target;
+    if (isUntyped(v) && isNumeric(v) && isInteger(holder) && value.known &&
         std::trunc(value.number) == value.number) {
-        message = "constante fora do intervalo de " + show(target);
+        message = "constante fora do intervalo de " + show(holder);
     } else {
         message = "tipo incompatível";
         if (!context.empty()) message += " no " + std::string(context);

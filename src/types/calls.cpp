@@ -49,7 +49,9 @@ Value Checker::call(const Node& node) {
     switch (t->kind) {
         case Kind::Builtin: return builtinCall(node, t->name);
         case Kind::TypeName: {
-            if (index_->records.count(t->name) != 0) return constructorCall(node, recordType(module_, t->name));
+            if (index_->records.find(t->name) != index_->records.end()) {
+                return constructorCall(node, recordType(module_, t->name));
+            }
             break;
         }
         case Kind::Func:
@@ -103,7 +105,10 @@ Value Checker::builtinCall(const Node& node, std::string_view builtin) {
     result.type = table_.voidType();
     const std::size_t got = node.Children.size() - 1;
     if (builtin == "print") {
-        for (std::size_t i = 1; i < node.Children.size(); ++i) valueOf(node.Children[i]);
+        // fmt.Println takes each value as any.
+        for (std::size_t i = 1; i < node.Children.size(); ++i) {
+            requireAssignable(node.Children[i], valueOf(node.Children[i]), table_.basic(Kind::Any), "");
+        }
         return result;
     }
     if (builtin == "assert") {

@@ -56,6 +56,9 @@ std::vector<TypeError> Checker::run() {
 }
 
 void Checker::indexProgram() {
+    for (const auto& [key, names] : exports_) {
+        for (const auto& [name, goName] : names) modules_[key].exported.try_emplace(name, true);
+    }
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         const Source& source = sources_[i];
         ModuleIndex& module = modules_[source.Module];
@@ -65,7 +68,10 @@ void Checker::indexProgram() {
             switch (statement.Kind) {
                 case NodeKind::Fn: module.functions.try_emplace(name, Declaration{&statement, i}); break;
                 case NodeKind::Struct:
-                case NodeKind::Class: module.records.try_emplace(name, Declaration{&statement, i}); break;
+                case NodeKind::Class:
+                    module.records.try_emplace(name, Declaration{&statement, i});
+                    for (const Node& member : statement.Children) members_.try_emplace(member.Value.str(), true);
+                    break;
                 case NodeKind::Const: module.constants.try_emplace(name, Declaration{&statement, i}); break;
                 default: break;
             }
@@ -78,9 +84,6 @@ void Checker::checkSource(std::size_t index) {
     source_ = index;
     module_ = source.Module;
     index_ = &modules_.at(module_);
-    const auto exported = exports_.find(module_);
-    static const std::map<std::string, std::string> kNone;
-    moduleExports_ = exported == exports_.end() ? &kNone : &exported->second;
     imports_.clear();
     for (const std::string& imported : source.Imports) {
         const std::size_t dot = imported.rfind('.');
@@ -98,6 +101,7 @@ void Checker::checkSource(std::size_t index) {
                                                 [](const Node& n) { return n.Kind == NodeKind::Fn; });
 
     const std::size_t firstError = errors_.size();
+    checkExportedNames(source);
     if (script_) {
         // The statements of a script form the body of Go's main function.
         scopes_.assign(1, Scope{});
@@ -128,6 +132,24 @@ void Checker::checkSource(std::size_t index) {
                      });
 }
 
+// A public function is written with a capital in Go; another top-level name of the
+// module that is already so written would be the same Go name.
+void Checker::checkExportedNames(const Source& source) {
+    for (const Node& top : source.Tree.Children) {
+        if (top.Kind != NodeKind::Fn || !top.Value.view().starts_with("pub ")) continue;
+        const std::string goName = exportedName(declaredName(top));
+        if (goName == declaredName(top)) continue;
+        const bool taken = index_->functions.find(goName) != index_->functions.end() ||
+                           index_->records.find(goName) != index_->records.end() ||
+                           index_->constants.find(goName) != index_->constants.end() ||
+                           (index_->enums != nullptr && index_->enums->count(goName) != 0);
+        if (taken) {
+            fail(top, "pub fn " + std::string(declaredName(top)) + " e " + goName +
+                          " diferem só na primeira letra, e o Go os escreve com o mesmo nome");
+        }
+    }
+}
+
 void Checker::checkFunction(const Node& fn, const Type* self) {
     scopes_.assign(1, Scope{});
     inFunction_ = true;
@@ -141,8 +163,9 @@ void Checker::checkFunction(const Node& fn, const Type* self) {
         scopes_.back()[child.Value.view()] = Local{type, nullptr, true};
     }
     result_ = sig->result;
+    // Go's parameters and the body's own names share one scope.
     const Node& body = fn.Children.back();
-    block(body, true);
+    block(body, false);
     if (result_ != nullptr && !terminates(body)) {
         fail(fn, "retorno ausente ao fim da função " + displayName(declaredName(fn)));
     }
@@ -151,9 +174,43 @@ void Checker::checkFunction(const Node& fn, const Type* self) {
     result_ = nullptr;
 }
 
+// Whether `record` holds itself by value, through fields and arrays: Go cannot lay
+// out such a type. Lists and maps hold their elements elsewhere and are fine.
+bool Checker::containsRecord(const Type* holder, const Type* record, std::vector<const Type*>& seen) {
+    const Type* t = holder;
+    while (t->kind == Kind::Array) t = t->elem;
+    if (t->kind != Kind::Record) return false;
+    if (t == record && !seen.empty()) return true;
+    if (std::find(seen.begin(), seen.end(), t) != seen.end()) return false;
+    seen.push_back(t);
+    const std::size_t source = recordSource(t);
+    for (const Node& child : t->decl->Children) {
+        if (child.Kind == NodeKind::Field && containsRecord(typeOf(child.Children[0], source), record, seen)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Checker::checkRecord(const Node& record) {
+    const Type* type = recordType(module_, record.Value.view());
+    std::vector<const Type*> seen;
+    if (type->kind == Kind::Record && containsRecord(type, type, seen)) {
+        fail(record, "registro contém a si mesmo: " + displayName(record.Value.view()));
+    }
+    // Go capitalises every member, so two that differ only in their first letter's case
+    // would be one Go name.
+    NameMap<std::string_view> goNames;
+    for (const Node& child : record.Children) {
+        auto [it, fresh] = goNames.try_emplace(exportedName(child.Value.view()), child.Value.view());
+        if (!fresh) {
+            fail(Node(NodeKind::Name, child.Value, child.Line),
+                 "membros " + std::string(it->second) + " e " + child.Value.str() +
+                     " diferem só na primeira letra, e o Go os escreve com o mesmo nome");
+        }
+    }
     if (record.Kind != NodeKind::Class) return;
-    const Type* self = table_.pointer(recordType(module_, record.Value.view()));
+    const Type* self = table_.pointer(type);
     for (const Node& child : record.Children) {
         if (child.Kind == NodeKind::Method) checkFunction(child, self);
     }
@@ -173,6 +230,7 @@ void Checker::fail(const Node& at, std::string message) {
 // operators, member names, the opening bracket of a literal), counted in characters;
 // 0 for texts the passes made themselves.
 int Checker::columnOf(const Node& node) const {
+    if (node.Kind == NodeKind::Fn && node.Value.view().starts_with("pub ")) return columnOfPublicName(node);
     const char* at = node.Value.data();
     const Text* body = nullptr;
     if (contains(sources_[source_].Body, at)) {
@@ -190,6 +248,25 @@ int Checker::columnOf(const Node& node) const {
         if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++column;
     }
     return column;
+}
+
+// A public function's Value is made of "pub " and its name, not a slice of the source;
+// its name is found on its line, after "fn".
+int Checker::columnOfPublicName(const Node& fn) const {
+    const std::string_view body = sources_[source_].Body.view();
+    std::size_t lineStart = 0;
+    for (int line = 1; line < fn.Line && lineStart != std::string_view::npos; ++line) {
+        lineStart = body.find('\n', lineStart);
+        if (lineStart != std::string_view::npos) ++lineStart;
+    }
+    if (lineStart == std::string_view::npos) return 0;
+    const std::string_view line = body.substr(lineStart, body.find('\n', lineStart) - lineStart);
+    const std::size_t fnAt = line.find("fn");
+    if (fnAt == std::string_view::npos) return 0;
+    const std::size_t at = line.find(declaredName(fn), fnAt + 2);
+    if (at == std::string_view::npos) return 0;
+    Node name(NodeKind::Name, Text::borrow(line.substr(at, 0)), fn.Line);
+    return columnOf(name);
 }
 
 Checker::Local* Checker::lookup(std::string_view name) {

@@ -30,6 +30,14 @@ struct Value {
     bool call = false;         // a call Go accepts as a statement
 };
 
+// Hashing for maps looked up by string_view without building a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 // A top-level declaration of a module.
 struct Declaration {
     const Node* node = nullptr;
@@ -37,9 +45,10 @@ struct Declaration {
 };
 
 struct ModuleIndex {
-    std::unordered_map<std::string, Declaration> functions;  // by name less "pub "
-    std::unordered_map<std::string, Declaration> records;
-    std::unordered_map<std::string, Declaration> constants;
+    NameMap<Declaration> functions;  // by name less "pub "
+    NameMap<Declaration> records;
+    NameMap<Declaration> constants;
+    NameMap<bool> exported;  // names of its public functions
     const EnumTable* enums = nullptr;
 };
 
@@ -70,7 +79,9 @@ private:
     void indexProgram();
     void checkSource(std::size_t index);
     void checkFunction(const Node& fn, const Type* self);
+    void checkExportedNames(const Source& source);
     void checkRecord(const Node& record);
+    bool containsRecord(const Type* holder, const Type* record, std::vector<const Type*>& seen);
 
     // statements (statements.cpp)
     void statement(const Node& node);
@@ -88,6 +99,7 @@ private:
     Value expr(const Node& node);
     Value valueOf(const Node& node);  // expr, refusing what is not a value
     Value name(const Node& node, bool read);
+    bool declared(std::string_view name);
     Value literal(const Node& node);
     Value interpolation(const Node& node);
     Value listLiteral(const Node& node);
@@ -127,12 +139,14 @@ private:
     // assignability (assignability.cpp)
     bool assignable(const Value& value, const Type* target) const;
     bool representable(const Value& value, const Type* target) const;
+    static bool inRange(long double value, const Type* target);
     void requireAssignable(const Node& at, const Value& value, const Type* target, std::string_view context);
 
     // reporting
     void fail(const Node& at, std::string message);
     std::string show(const Type* type) const { return display(type, module_); }
     int columnOf(const Node& node) const;
+    int columnOfPublicName(const Node& fn) const;
     Local* lookup(std::string_view name);
     void declare(std::string_view name, Local local, const Node& at);
     void closeScope();
@@ -141,7 +155,7 @@ private:
     const ModuleExports& exports_;
     TypeTable table_;
     std::map<std::string, ModuleIndex> modules_;
-    std::unordered_set<std::string> members_;  // every field and method name of every record
+    NameMap<bool> members_;  // every field and method name of every record
     std::unordered_map<const Node*, const Type*> signatures_;
     std::map<std::pair<std::string, std::string>, Value> constantCache_;
     std::vector<std::pair<std::string, std::string>> constantsInProgress_;
@@ -151,8 +165,7 @@ private:
     std::size_t source_ = 0;
     std::string module_;
     const ModuleIndex* index_ = nullptr;
-    const std::map<std::string, std::string>* moduleExports_ = nullptr;
-    std::unordered_map<std::string, Imported> imports_;
+    NameMap<Imported> imports_;
     bool script_ = false;
     std::vector<Scope> scopes_;
     const Type* result_ = nullptr;  // of the function at hand

@@ -35,7 +35,7 @@ const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     const std::string& module = sources_[source].Module;
     const std::string_view v = typeNode.Value.view();
     const ModuleIndex& index = modules_.at(module);
-    if (index.enums != nullptr && index.enums->count(std::string(v)) != 0) {
+    if (index.enums != nullptr && !index.enums->empty() && index.enums->count(std::string(v)) != 0) {
         return table_.enumType(module, std::string(v));
     }
     if (v.starts_with('[') && v.ends_with(']') && !typeNode.Children.empty()) {
@@ -46,7 +46,7 @@ const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     if (v == "map" && typeNode.Children.size() == 2) {
         return table_.map(typeOf(typeNode.Children[0], source), typeOf(typeNode.Children[1], source));
     }
-    if (index.records.count(std::string(v)) != 0) return recordType(module, v);
+    if (index.records.find(v) != index.records.end()) return recordType(module, v);
     if (v == "postgres.Connection") return table_.pointer(table_.std("postgres", "Connection"));
     if (v == "http.ServerHandle") return table_.pointer(table_.std("http", "ServerHandle"));
     if (v == "http.Request") return table_.std("http", "Request");
@@ -76,13 +76,13 @@ const Type* Checker::signature(const Node& fn, std::size_t source) {
 
 const Type* Checker::recordType(const std::string& module, std::string_view name) {
     const ModuleIndex& index = modules_.at(module);
-    const auto record = index.records.find(std::string(name));
+    const auto record = index.records.find(name);
     if (record == index.records.end()) return table_.unknown();
     return table_.record(module, std::string(name), record->second.node);
 }
 
 std::size_t Checker::recordSource(const Type* record) const {
-    return modules_.at(record->module).records.at(record->name).source;
+    return modules_.at(record->module).records.find(record->name)->second.source;
 }
 
 bool Checker::recordComparable(const Type* record) {

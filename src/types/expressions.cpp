@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "gogen/emitter.h"
 #include "syntax/placeholders.h"
 #include "types/checker.h"
 
@@ -53,8 +54,8 @@ Value Checker::name(const Node& node, bool read) {
     v.notConstant = true;
     // The translation writes a public function's Go name wherever its name stands, so
     // such a name means the function even where a local of that name exists.
-    if (moduleExports_->count(std::string(n)) != 0) {
-        if (auto fn = index_->functions.find(std::string(n)); fn != index_->functions.end()) {
+    if (index_->exported.find(n) != index_->exported.end()) {
+        if (auto fn = index_->functions.find(n); fn != index_->functions.end()) {
             v.type = signature(*fn->second.node, fn->second.source);
             return v;
         }
@@ -66,25 +67,35 @@ Value Checker::name(const Node& node, bool read) {
         v.addressable = true;
         return v;
     }
-    const std::string key(n);
-    if (auto fn = index_->functions.find(key); fn != index_->functions.end()) {
+    if (auto fn = index_->functions.find(n); fn != index_->functions.end()) {
         v.type = signature(*fn->second.node, fn->second.source);
         return v;
     }
-    if (index_->records.count(key) != 0 || (index_->enums != nullptr && index_->enums->count(key) != 0)) {
-        v.type = table_.named(Kind::TypeName, key);
+    if (index_->records.find(n) != index_->records.end() ||
+        (index_->enums != nullptr && !index_->enums->empty() && index_->enums->count(std::string(n)) != 0)) {
+        v.type = table_.named(Kind::TypeName, std::string(n));
         return v;
     }
-    if (auto c = index_->constants.find(key); c != index_->constants.end()) return constantValue(module_, c->second);
-    if (imports_.count(key) != 0) {
-        v.type = table_.named(Kind::Package, key);
+    if (auto c = index_->constants.find(n); c != index_->constants.end()) return constantValue(module_, c->second);
+    if (imports_.find(n) != imports_.end()) {
+        v.type = table_.named(Kind::Package, std::string(n));
         return v;
     }
     if (n == "print" || n == "len" || n == "assert" || n == "parallel") {
-        v.type = table_.named(Kind::Builtin, key);
+        v.type = table_.named(Kind::Builtin, std::string(n));
         return v;
     }
     return unknownValue(table_.unknown());
+}
+
+// Whether the name means anything where it stands (a placeholder of an interpolated
+// string is looked up by Go, not by the name checks).
+bool Checker::declared(std::string_view n) {
+    return lookup(n) != nullptr || index_->functions.find(n) != index_->functions.end() ||
+           index_->records.find(n) != index_->records.end() ||
+           index_->constants.find(n) != index_->constants.end() || imports_.find(n) != imports_.end() ||
+           (index_->enums != nullptr && index_->enums->count(std::string(n)) != 0) || n == "print" || n == "len" ||
+           n == "assert" || n == "parallel";
 }
 
 Value Checker::literal(const Node& node) {
@@ -109,36 +120,38 @@ Value Checker::literal(const Node& node) {
 
 Value Checker::interpolation(const Node& node) {
     const std::string_view token = node.Value.view();
-    Value v;
-    // Escapes may hide or make braces; such a string is looked at no further here, and
-    // the Go compiler remains the judge of its placeholders.
+    // Without escapes the content is the token's own text, so each placeholder has its
+    // column; otherwise it is the unquoted text, as the translation reads it, and an
+    // error stands at the line.
     const bool plain = token.find('\\') == std::string_view::npos && token.size() >= 2;
-    bool placeholders = false;
+    GoText unquoted;
+    std::string_view content;
     if (plain) {
-        const std::string_view content = token.substr(1, token.size() - 2);
-        for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at + 1)) {
-            const std::size_t length = placeholderAt(content, at);
-            if (length == 0) continue;
-            placeholders = true;
-            const std::string_view placeholder = content.substr(at + 1, length - 2);
-            // A name node standing where the placeholder's name stands in the source.
-            Node nameNode(NodeKind::Name, Text::borrow(placeholder), node.Line);
-            const Value named = name(nameNode, true);
-            if (named.type->kind == Kind::Unknown && lookup(placeholder) == nullptr &&
-                !imports_.count(std::string(placeholder))) {
-                fail(nameNode, "identificador não declarado: " + std::string(placeholder));
-            } else {
-                valueOf(nameNode);
-            }
-            at += length - 1;
-        }
+        content = token.substr(1, token.size() - 2);
     } else {
-        placeholders = token.find('{') != std::string_view::npos;
+        GoText goForm;
+        appendGoStringToken(goForm, token);
+        if (unquoteGoString(goForm.view(), unquoted)) content = unquoted.view();
     }
+    bool placeholders = false;
+    for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at + 1)) {
+        const std::size_t length = placeholderAt(content, at);
+        if (length == 0) continue;
+        placeholders = true;
+        const std::string_view placeholder = content.substr(at + 1, length - 2);
+        const Node nameNode(NodeKind::Name, Text::borrow(placeholder), node.Line);
+        if (!declared(placeholder)) {
+            fail(nameNode, "identificador não declarado: " + std::string(placeholder));
+        } else {
+            valueOf(nameNode);
+        }
+        at += length - 1;
+    }
+    Value v;
     if (placeholders) {
         v.type = table_.basic(Kind::String);
         v.notConstant = true;
-        v.call = plain;
+        v.call = true;  // fmt.Sprintf
     } else {
         v.type = table_.basic(Kind::UntypedString);
         v.constant = true;
@@ -209,7 +222,7 @@ Value Checker::binaryValues(const Node& at, std::string_view op, const Value& le
     v.notConstant = left.notConstant || right.notConstant;
     const auto invalid = [&] {
         fail(at, "operação inválida: " + show(a) + " " + std::string(op) + " " + show(b));
-        return Value{table_.unknown()};
+        return unknownValue(table_.unknown());
     };
 
     if (op == "&&" || op == "||") {
@@ -257,7 +270,7 @@ Value Checker::binaryValues(const Node& at, std::string_view op, const Value& le
     if ((op == "/" || op == "%") && right.constant && right.known && right.number == 0 &&
         (left.constant || isInteger(t))) {
         fail(at, "divisão por zero");
-        return Value{table_.unknown()};
+        return unknownValue(table_.unknown());
     }
     v.type = t;
     if (left.known && right.known && v.constant) {
@@ -269,6 +282,10 @@ Value Checker::binaryValues(const Node& at, std::string_view op, const Value& le
         else if (op == "*") v.number = x * y;
         else if (op == "/") v.number = isInteger(t) ? std::trunc(x / y) : x / y;
         else if (op == "%") v.number = std::fmod(x, y);
+        if (isInteger(t) && !inRange(v.number, isUntyped(t) ? table_.basic(Kind::Int) : t) && !isUntyped(t)) {
+            fail(at, "constante fora do intervalo de " + show(t));
+            return unknownValue(table_.unknown());
+        }
     }
     return v;
 }

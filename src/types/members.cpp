@@ -9,7 +9,7 @@ namespace compiler::types {
 std::string Checker::memberGoName(std::string_view member) const {
     // The translation capitalises a member that some record declares or that the
     // library packages use; any other stays as written, which Go cannot reach.
-    if (members_.count(std::string(member)) != 0 || isLibraryMethodWord(member)) return exportedName(member);
+    if (members_.find(member) != members_.end() || isLibraryMethodWord(member)) return exportedName(member);
     return std::string(member);
 }
 
@@ -23,11 +23,11 @@ Value Checker::member(const Node& node) {
     if (object.Kind == NodeKind::Name) {
         const Value named = name(object, true);
         if (named.type->kind == Kind::Package) {
-            const Imported& imported = imports_.at(named.type->name);
+            const Imported& imported = imports_.find(named.type->name)->second;
             if (!imported.module.empty()) {
                 const auto module = modules_.find(imported.module);
                 if (module == modules_.end()) return v;
-                const auto fn = module->second.functions.find(std::string(m));
+                const auto fn = module->second.functions.find(m);
                 if (fn != module->second.functions.end()) v.type = signature(*fn->second.node, fn->second.source);
                 return v;
             }

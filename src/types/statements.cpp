@@ -56,6 +56,7 @@ void Checker::let(const Node& node) {
     } else {
         const Value value = valueOf(valueNode);
         local.type = defaultType(table_, value.type);
+        if (isUntyped(value.type)) requireAssignable(valueNode, value, local.type, "");
     }
     declare(node.Value.view(), local, node);
 }
@@ -103,7 +104,7 @@ void Checker::assign(const Node& node) {
         requireAssignable(node.Children[1], right, left.type, "");
         return;
     }
-    const Value combined = binaryValues(node, op.substr(0, 1), left, right);
+    const Value combined = binaryValues(target, op.substr(0, 1), left, right);
     if (combined.type->kind != Kind::Unknown) requireAssignable(node.Children[1], combined, left.type, "");
 }
 

@@ -118,7 +118,7 @@ TEST_F(Build, CheckReportsWhatTheBuildReports) {
     const auto built = run({"build"}, work() + "/p");
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.out, "");
-    EXPECT_NE(checked.err.find("mismatched types any and untyped int"), std::string::npos) << checked.err;
+    EXPECT_NE(checked.err.find("main.vel:3:11: E003 operação inválida: any + int"), std::string::npos) << checked.err;
     EXPECT_EQ(checked.err, built.err);
 }
 
