@@ -58,6 +58,9 @@ for preset in dev asan; do
   run_preset "$preset"
 done
 
+echo "== tipos contra o Go (mutantes dos programas do projeto, 60 s) =="
+bash scripts/type_oracle.sh 60 1 build/dev
+
 bash scripts/test_windows.sh
 
 echo "== fuzz (libFuzzer, alguns segundos por alvo) =="

@@ -16,8 +16,9 @@ LiteralType literalType(std::string_view literal) {
 }
 
 const std::vector<std::string>& literalsOf(LiteralType type) {
-    static const std::vector<std::string> ints = {"0", "7"};
-    static const std::vector<std::string> floats = {"2.5"};
+    // 2.0 is a float that Go still takes as an int constant; the last int overflows int64.
+    static const std::vector<std::string> ints = {"0", "7", "7", "9223372036854775808"};
+    static const std::vector<std::string> floats = {"2.5", "2.0", "0.5"};
     static const std::vector<std::string> strings = {"\"x\"", "\"\""};
     static const std::vector<std::string> bools = {"true", "false"};
     switch (type) {
@@ -66,10 +67,23 @@ std::optional<Mutation> mutateOnce(std::string_view text, Rng& rng) {
     if (!tokens) return std::nullopt;
     std::vector<NamedOperator> operators = expressionOperators();
     for (const NamedOperator& op : statementOperators()) operators.push_back(op);
+    for (const NamedOperator& op : valueOperators()) operators.push_back(op);
+    // A few operators picked at random, so that each gets its share; then every one in
+    // turn from a random start.
+    for (int tries = 0; tries < 8; ++tries) {
+        const NamedOperator& op = rng.pick(operators);
+        if (std::optional<Mutation> mutation = op.apply(*tokens, rng)) {
+            mutation->operatorName = op.name;
+            return mutation;
+        }
+    }
     const std::size_t first = rng.below(operators.size());
     for (std::size_t k = 0; k < operators.size(); ++k) {
         const NamedOperator& op = operators[(first + k) % operators.size()];
-        if (std::optional<Mutation> mutation = op.apply(*tokens, rng)) return mutation;
+        if (std::optional<Mutation> mutation = op.apply(*tokens, rng)) {
+            mutation->operatorName = op.name;
+            return mutation;
+        }
     }
     return std::nullopt;
 }

@@ -38,6 +38,7 @@ private:
 struct Mutation {
     std::string text;         // the mutated source
     std::string description;  // what changed, with the line
+    std::string_view operatorName = {};  // set by mutateOnce
 };
 
 using MutationOperator = std::optional<Mutation> (*)(const SourceTokens&, Rng&);
@@ -47,9 +48,10 @@ struct NamedOperator {
     MutationOperator apply;
 };
 
-// The operators on expressions and on statements, in a fixed order.
+// The operators on expressions, on statements and on constant values, in a fixed order.
 std::vector<NamedOperator> expressionOperators();
 std::vector<NamedOperator> statementOperators();
+std::vector<NamedOperator> valueOperators();
 
 // One mutation of `text` by an operator the generator picks; the next operator is
 // tried while the picked one finds no place to apply. Nothing when the text does not

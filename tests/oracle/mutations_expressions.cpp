@@ -298,7 +298,15 @@ std::optional<Mutation> swapType(const Tokens& t, Rng& rng) {
 }
 
 std::optional<Mutation> swapReferences(const Tokens& t, Rng& rng) {
-    const std::vector<std::size_t> sites = t.references();
+    // Names of values: not in a type (after ":", "->" or "]"), not a built-in type.
+    std::vector<std::size_t> sites;
+    for (std::size_t i : t.references()) {
+        const std::string_view prev = i > 0 ? t.at(i - 1).text : "";
+        const std::string_view name = t.at(i).text;
+        if (prev == ":" || prev == "->" || prev == "]") continue;
+        if (name == "int" || name == "float" || name == "string" || name == "bool" || name == "any") continue;
+        sites.push_back(i);
+    }
     if (sites.size() < 2) return std::nullopt;
     const std::size_t k = rng.below(sites.size());
     // A name used nearby, so that it is most likely in scope.

@@ -7,26 +7,28 @@
 // velora_type_oracle <seconds> <first seed> [count]
 //
 // Seeds are numbered; each number picks the program, the file and the mutation, so a
-// disagreement is replayed with its number and a count of 1.
+// disagreement is replayed with its number and a count of 1 (a count of at most 5
+// shows every mutant).
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gogen/project_generation.h"
 #include "oracle/go_verdict.h"
-#include "oracle/mutation.h"
-#include "oracle/seed_projects.h"
+#include "oracle/mutant.h"
+#include "oracle/species.h"
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
-#include "support/text.h"
 
 namespace oracle {
 namespace {
@@ -36,7 +38,7 @@ using support::joinPath;
 
 constexpr int kGoTimeoutSeconds = 180;
 constexpr std::size_t kBatchSize = 24;
-// A generation that takes longer than this is a hang of velora itself.
+// A step (one generation, or one go run) that takes longer than this is a hang.
 constexpr int kStallSeconds = 300;
 
 std::atomic<std::uint64_t> currentSeed{0};
@@ -47,24 +49,21 @@ long long nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Writes the seed being worked on, for a crash of velora's code inside this process.
+// Names the seed being worked on when velora's code crashes inside this process.
 void onCrash(int signal) {
-    char buffer[96];
-    std::uint64_t seed = currentSeed.load();
+    char text[64] = "\nfalha do processo na semente ";
+    std::size_t len = 0;
+    while (text[len] != '\0') ++len;
     char digits[24];
     int n = 0;
+    std::uint64_t seed = currentSeed.load();
     do {
         digits[n++] = static_cast<char>('0' + seed % 10);
         seed /= 10;
     } while (seed != 0);
-    const char prefix[] = "\nfalha do processo na semente ";
-    std::size_t len = 0;
-    for (const char c : prefix) {
-        if (c != '\0') buffer[len++] = c;
-    }
-    while (n > 0) buffer[len++] = digits[--n];
-    buffer[len++] = '\n';
-    [[maybe_unused]] const ssize_t written = ::write(2, buffer, len);
+    while (n > 0) text[len++] = digits[--n];
+    text[len++] = '\n';
+    [[maybe_unused]] const ssize_t written = ::write(2, text, len);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -74,8 +73,8 @@ void watchdog() {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long long started = stepStarted.load();
         if (started != 0 && nowSeconds() - started > kStallSeconds) {
-            std::cerr << "velora travou na semente " << currentSeed.load() << " (mais de " << kStallSeconds
-                      << " s)" << std::endl;
+            std::cerr << "velora_type_oracle: parado na semente " << currentSeed.load() << " há mais de "
+                      << kStallSeconds << " s" << std::endl;
             try {
                 support::removeAll(watchedRoot);
             } catch (...) {
@@ -85,138 +84,62 @@ void watchdog() {
     }
 }
 
-struct Mutant {
-    std::uint64_t seed = 0;
-    const Project* origin = nullptr;
-    std::string file;
-    std::vector<std::string> mutations;
-    Project project;
-    std::string projectDir;  // removed once generated; paths in messages are shown without it
-    std::string uncheckedDir;
-    bool accepted = false;
-    std::string typeError;
-    std::string internalError;  // an exception other than support::Error: a fault of velora
-};
-
-std::optional<Mutant> makeMutant(std::uint64_t seed, const std::vector<Project>& pool) {
-    Rng rng(seed);
-    Mutant mutant;
-    mutant.seed = seed;
-    mutant.origin = &pool[rng.below(pool.size())];
-    mutant.project = *mutant.origin;
-    mutant.file = rng.pick(mutant.origin->mutable_files);
-    std::string text = mutant.project.files[mutant.file];
-    const std::size_t count = rng.below(4) == 0 ? 2 : 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        std::optional<Mutation> mutation = mutateOnce(text, rng);
-        if (!mutation) break;
-        text = std::move(mutation->text);
-        mutant.mutations.push_back(std::move(mutation->description));
-    }
-    if (mutant.mutations.empty() || text == mutant.project.files[mutant.file]) return std::nullopt;
-    mutant.project.files[mutant.file] = std::move(text);
-    return mutant;
-}
-
-std::string withoutPrefix(std::string text, const std::string& dir) {
-    const std::string prefix = dir + "/";
-    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
-        text.erase(at, prefix.size());
-    }
-    return text;
-}
-
-std::string numbered(std::string_view text) {
-    std::string out;
-    int line = 1;
-    for (std::string_view piece : support::split(text, '\n')) {
-        if (line > 1 && piece.empty() && piece.data() == text.data() + text.size()) break;
-        std::string number = std::to_string(line++);
-        out += std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  " + std::string(piece) + "\n";
-    }
-    return out;
-}
-
 struct Counts {
     std::size_t programs = 0, refusedEarlier = 0, accepted = 0, refusedByTypes = 0, disagreements = 0;
 };
 
-void report(const Mutant& m, const GoVerdict& go, std::string_view title) {
-    std::cout << "\n== " << title << ": semente " << m.seed << " ==\n"
-              << "programa: " << m.origin->name << ", arquivo " << m.file << "\n";
-    for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
-    std::cout << "velora (com tipos): "
-              << (m.accepted ? std::string("aceitou") : "recusou: " + withoutPrefix(m.typeError, m.projectDir))
-              << "\n";
-    std::cout << "go build (sem tipos): " << (go.builds ? "compilou" : "falhou:") << "\n";
-    if (!go.builds) std::cout << withoutPrefix(go.messages, m.projectDir);
-    std::cout << "--- " << m.file << " ---\n" << numbered(m.project.files.at(m.file)) << "---" << std::endl;
+// Full reports for the first disagreements of each kind; the others are only named.
+constexpr std::size_t kFullReportsPerKind = 2;
+
+// The counts of the whole run and of each mutation operator, and the seeds of each
+// kind of disagreement.
+struct Tally {
+    Counts total;
+    std::map<std::string, Counts, std::less<>> byOperator;
+    std::map<std::string, std::vector<std::uint64_t>> kinds;
+
+    void add(const Mutant& m, std::size_t Counts::*field) {
+        ++(total.*field);
+        for (std::string_view op : m.operators) ++(byOperator[std::string(op)].*field);
+    }
+};
+
+void printSource(const Mutant& m) {
+    for (const auto& [file, text] : m.project.files) {
+        if (file == m.file || (file != "velora.toml" && file != m.project.entry &&
+                               text != m.origin->files.at(file))) {
+            std::cout << "--- " << file << " ---\n" << numbered(text);
+        }
+    }
+    std::cout << "---" << std::endl;
 }
 
-// Generates a project with and without the type pass. False when the unchecked
-// generation already fails (refused before the types).
-bool generate(Mutant& m, const std::string& root, Counts& counts, bool verbose) {
-    m.projectDir = joinPath(root, "p" + std::to_string(m.seed));
-    m.uncheckedDir = joinPath(root, "u" + std::to_string(m.seed));
-    const std::string checkedDir = joinPath(root, "c" + std::to_string(m.seed));
-    writeProject(m.project, m.projectDir);
-    support::makeDirs(m.uncheckedDir);
-    support::makeDirs(checkedDir);
-    const std::string entry = joinPath(m.projectDir, m.project.entry);
-    bool earlier = false;
-    std::string earlierError;
-    try {
-        compiler::GenerateEntry(m.projectDir, m.uncheckedDir, m.project.target, entry, false);
-    } catch (const support::Error& e) {
-        earlier = true;
-        earlierError = e.what();
-    } catch (const std::exception& e) {
-        m.internalError = std::string("sem tipos: ") + e.what();
-    }
-    if (!earlier && m.internalError.empty()) {
-        try {
-            compiler::GenerateEntry(m.projectDir, checkedDir, m.project.target, entry, true);
-            m.accepted = true;
-        } catch (const support::Error& e) {
-            m.typeError = e.what();
-        } catch (const std::exception& e) {
-            m.internalError = std::string("com tipos: ") + e.what();
-        }
-    }
-    support::removeAll(m.projectDir);
-    support::removeAll(checkedDir);
-    if (earlier) {
-        support::removeAll(m.uncheckedDir);
-        ++counts.refusedEarlier;
-        if (verbose) {
-            std::cout << "\n== semente " << m.seed << ": recusado antes dos tipos ==\n";
-            for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
-            std::cout << withoutPrefix(earlierError, m.projectDir) << "\n"
-                      << numbered(m.project.files.at(m.file));
-        }
-        return false;
-    }
-    if (!m.internalError.empty()) {
-        ++counts.disagreements;
-        std::cout << "\n== falha interna do velora: semente " << m.seed << " ==\n" << m.internalError << "\n";
-        for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
-        std::cout << "--- " << m.file << " ---\n" << numbered(m.project.files.at(m.file)) << "---" << std::endl;
-        support::removeAll(m.uncheckedDir);
-        return false;
-    }
-    ++(m.accepted ? counts.accepted : counts.refusedByTypes);
-    return true;
+void printHeader(const Mutant& m, std::string_view title) {
+    std::cout << "\n== " << title << ": semente " << m.seed << " ==\n"
+              << "programa: " << m.origin->name << " (alvo " << m.project.target << "), arquivo " << m.file << "\n";
+    for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
+}
+
+void report(const Mutant& m, const GoVerdict& go, std::string_view title) {
+    printHeader(m, title);
+    std::cout << "velora (com tipos): "
+              << (m.accepted ? std::string("aceitou") : "recusou: " + withoutProjectDir(m.typeError, m.projectDir))
+              << "\n";
+    std::cout << "go build (sem tipos): " << (go.builds ? "compilou" : "falhou:") << "\n";
+    if (!go.builds) std::cout << withoutProjectDir(go.messages, m.projectDir);
+    printSource(m);
 }
 
 // Judges a batch of generated mutants with Go and reports each disagreement. A
 // candidate found by the batch compile is confirmed by a real `go build` of its own.
-void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& root, std::size_t number,
-           Counts& counts, bool verbose) {
+void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& root, std::size_t number, Tally& tally,
+           bool verbose) {
     std::vector<std::string> dirs;
     for (const Mutant& m : batch) dirs.push_back(m.uncheckedDir);
     const std::string batchDir = joinPath(root, "batch" + std::to_string(number));
+    currentSeed = batch.front().seed;
     stepStarted = nowSeconds();
-    std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, batchDir);
+    const std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, batchDir);
     support::removeAll(batchDir);
     for (std::size_t k = 0; k < batch.size(); ++k) {
         const Mutant& m = batch[k];
@@ -225,9 +148,21 @@ void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& roo
         GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(m.uncheckedDir);
         if (verdicts[k] && verdict.builds != m.accepted) verdict = go.build(m.uncheckedDir);
         if (verdict.builds != m.accepted) {
-            ++counts.disagreements;
-            report(m, verdict, m.accepted ? "divergência: aceito pelo velora, o Go falha"
-                                          : "divergência: recusado pelo velora, o Go compila");
+            tally.add(m, &Counts::disagreements);
+            const std::string title = m.accepted ? "divergência: aceito pelos tipos, o Go falha"
+                                                 : "divergência: recusado pelos tipos, o Go compila";
+            std::vector<std::string_view> sources;
+            for (const auto& [file, text] : m.project.files) sources.push_back(text);
+            const std::string kind =
+                (m.accepted ? "aceito pelos tipos; go: " : "recusado pelos tipos: ") +
+                messageShape(withoutProjectDir(m.accepted ? verdict.messages : m.typeError, m.projectDir), sources);
+            std::vector<std::uint64_t>& seeds = tally.kinds[kind];
+            seeds.push_back(m.seed);
+            if (seeds.size() <= kFullReportsPerKind) {
+                report(m, verdict, title);
+            } else {
+                std::cout << "\n" << title << ": semente " << m.seed << " (" << kind << ")" << std::endl;
+            }
         } else if (verbose) {
             report(m, verdict, "concordam");
         }
@@ -236,7 +171,30 @@ void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& roo
     stepStarted = 0;
 }
 
-// The seed programs that velora accepts and Go builds; the others are listed and left out.
+// Generates one mutant and counts it; true when it goes on to Go.
+bool prepare(Mutant& m, const std::string& root, Tally& tally, bool verbose) {
+    generate(m, root);
+    if (!m.internalError.empty()) {
+        tally.add(m, &Counts::disagreements);
+        printHeader(m, "falha interna do velora");
+        std::cout << m.internalError << "\n";
+        printSource(m);
+        return false;
+    }
+    if (!m.earlierError.empty()) {
+        tally.add(m, &Counts::refusedEarlier);
+        if (verbose) {
+            printHeader(m, "recusado antes dos tipos");
+            std::cout << withoutProjectDir(m.earlierError, m.projectDir) << "\n";
+            printSource(m);
+        }
+        return false;
+    }
+    tally.add(m, m.accepted ? &Counts::accepted : &Counts::refusedByTypes);
+    return true;
+}
+
+// The seed programs that velora accepts and Go builds; the others are named and left out.
 std::vector<Project> validSeeds(const std::vector<Project>& all, const GoJudge& go, const std::string& root) {
     std::vector<std::string> dirs;
     std::vector<std::size_t> generated;
@@ -250,25 +208,37 @@ std::vector<Project> validSeeds(const std::vector<Project>& all, const GoJudge& 
             dirs.push_back(out);
             generated.push_back(i);
         } catch (const support::Error& e) {
-            std::cout << "semente descartada: " << all[i].name << ": "
-                      << withoutPrefix(e.what(), projectDir) << "\n";
+            std::cout << "programa descartado: " << all[i].name << ": " << withoutProjectDir(e.what(), projectDir)
+                      << "\n";
             support::removeAll(out);
         }
         support::removeAll(projectDir);
     }
     const std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, joinPath(root, "seedbatch"));
+    support::removeAll(joinPath(root, "seedbatch"));
     std::vector<Project> valid;
     for (std::size_t k = 0; k < dirs.size(); ++k) {
         const GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(dirs[k]);
         if (verdict.builds) {
             valid.push_back(all[generated[k]]);
         } else {
-            std::cout << "semente descartada (go build): " << all[generated[k]].name << "\n";
+            std::cout << "programa descartado (go build): " << all[generated[k]].name << "\n" << verdict.messages;
         }
         support::removeAll(dirs[k]);
     }
-    support::removeAll(joinPath(root, "seedbatch"));
     return valid;
+}
+
+void printOperators(const Tally& tally) {
+    std::cout << "\npor mutação (programas / recusados antes / aceitos / recusados pelos tipos / divergências):\n";
+    for (const auto& [name, c] : tally.byOperator) {
+        // Padded by characters, not bytes: the names are UTF-8.
+        std::size_t width = 0;
+        for (const char ch : name) width += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+        std::cout << "  " << name << std::string(width < 18 ? 18 - width : 0, ' ') << std::setw(6) << c.programs
+                  << std::setw(6) << c.refusedEarlier << std::setw(6) << c.accepted << std::setw(6)
+                  << c.refusedByTypes << std::setw(6) << c.disagreements << "\n";
+    }
 }
 
 int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count) {
@@ -286,39 +256,52 @@ int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count
     stepStarted = nowSeconds();
     const std::vector<Project> pool = validSeeds(all, go, temp.path());
     stepStarted = 0;
-    std::cout << "sementes: " << pool.size() << " de " << all.size() << " programas do projeto; semente inicial "
-              << firstSeed << std::endl;
+    std::cout << "programas de partida: " << pool.size() << " de " << all.size() << "; semente inicial " << firstSeed
+              << std::endl;
     if (pool.empty()) throw support::Error("nenhum programa do projeto compila");
 
     const bool verbose = count && *count <= 5;
-    Counts counts;
+    const auto more = [&](std::uint64_t seed) {
+        return Clock::now() < deadline && !platform::interruptRequested() && (!count || seed - firstSeed < *count);
+    };
+    Tally tally;
     std::uint64_t seed = firstSeed;
     std::size_t batches = 0;
-    while (Clock::now() < deadline && !platform::interruptRequested() && (!count || seed - firstSeed < *count)) {
+    while (more(seed)) {
         std::vector<Mutant> batch;
-        while (batch.size() < kBatchSize && Clock::now() < deadline && !platform::interruptRequested() &&
-               (!count || seed - firstSeed < *count)) {
+        while (batch.size() < kBatchSize && more(seed)) {
             currentSeed = seed;
             stepStarted = nowSeconds();
             std::optional<Mutant> mutant = makeMutant(seed++, pool);
-            if (!mutant) continue;
-            ++counts.programs;
-            if (generate(*mutant, temp.path(), counts, verbose)) batch.push_back(std::move(*mutant));
+            if (mutant) {
+                tally.add(*mutant, &Counts::programs);
+                if (prepare(*mutant, temp.path(), tally, verbose)) batch.push_back(std::move(*mutant));
+            }
             stepStarted = 0;
         }
-        if (!batch.empty()) judge(batch, go, temp.path(), batches++, counts, verbose);
+        if (!batch.empty()) judge(batch, go, temp.path(), batches++, tally, verbose);
     }
+    if (!count || *count > 5) printOperators(tally);
+    if (!tally.kinds.empty()) {
+        std::cout << "\nespécies de divergência:\n";
+        for (const auto& [kind, seeds] : tally.kinds) {
+            std::cout << "  " << seeds.size() << " × " << kind << "\n    sementes:";
+            for (std::size_t k = 0; k < seeds.size() && k < 12; ++k) std::cout << " " << seeds[k];
+            std::cout << (seeds.size() > 12 ? " ...\n" : "\n");
+        }
+    }
+    const Counts& c = tally.total;
     std::cout << "\nsementes " << firstSeed << " a " << (seed - 1) << "\n"
-              << "programas: " << counts.programs << ", recusados antes dos tipos: " << counts.refusedEarlier
-              << ", aceitos: " << counts.accepted << ", recusados pelos tipos: " << counts.refusedByTypes
-              << ", divergências: " << counts.disagreements << std::endl;
+              << "programas: " << c.programs << ", recusados antes dos tipos: " << c.refusedEarlier
+              << ", aceitos: " << c.accepted << ", recusados pelos tipos: " << c.refusedByTypes
+              << ", divergências: " << c.disagreements << std::endl;
     if (platform::interruptRequested()) return 130;
-    return counts.disagreements > 0 ? 1 : 0;
+    return c.disagreements > 0 ? 1 : 0;
 }
 
 std::optional<std::uint64_t> number(const char* text) {
     const std::string s(text);
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 18) return std::nullopt;
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoull(s);
 }
 
