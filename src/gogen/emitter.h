@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gogen/go_names.h"
 #include "gogen/std_members.h"
 #include "gogen/translate.h"
 
@@ -146,17 +147,32 @@ public:
 
 private:
     // File-level steps (translate.cpp).
-    std::vector<std::string> registerImports(const std::vector<std::string>& imports);
+    struct ImportLine {
+        std::string alias;  // as imported; empty for a package the generated code needs
+        std::string line;   // what follows "import ", for example: json "velapp/stdlib/json"
+    };
+    std::vector<ImportLine> registerImports(const std::vector<std::string>& imports);
     struct FunctionSummary {
         bool any = false;
         bool hasMain = false;
     };
     FunctionSummary checkFunctions(const Node& tree) const;
-    std::string assemble(std::vector<std::string>& importLines);
+    std::string assemble(const std::vector<ImportLine>& imports);
 
     // Statements and expressions (go_emitter.cpp).
     void genJoined(const NodeList& nodes, std::size_t from, std::size_t to, std::string_view separator);
     void genName(std::string_view name);
+    // A velora name as a Go identifier: renamed when Go reserves it (go_names.h).
+    void writeName(std::string_view name) {
+        if (isGoReservedName(name)) out_ += kGoRenamePrefix;
+        out_ += name;
+    }
+    // A field, method or public function: the name with its first letter upper-cased.
+    // That leaves a leading "_" as it is, so `_` and the renamed forms are renamed here
+    // too.
+    void writeExportedName(std::string_view name);
+    // An import alias met in the Go text: its import is needed.
+    void markImportUsed(std::string_view alias);
     // A parameter, loop variable or local from here to the end of its scope (see
     // shadows_); scopes end by cutting shadows_ back to its size at their start.
     void declareLocal(std::string_view name);
@@ -187,6 +203,7 @@ private:
 
     // Types, typed declarations and list literals (go_types.cpp).
     void genType(const Node& node);
+    void markLibraryType(std::string_view name);
     void genTypedDeclaration(const Node& node);
     void genArrayDeclaration(const Node& node, const std::string& type, const Node& list);
     void genList(const Node& node, std::string_view declared = {});
@@ -220,7 +237,12 @@ private:
     const NameSet& members_;
     const std::string& path_;
     const std::string& module_;
-    std::map<std::string, const MemberTable*, std::less<>> imports_;  // alias -> its members
+    struct ImportedModule {
+        const MemberTable* members;
+        bool used = false;  // an unused one is imported blank, which Go accepts
+    };
+    std::map<std::string, ImportedModule, std::less<>> imports_;  // by alias
+    LengthMask aliasLengths_;
     std::string suffix_;
     bool needsFmt_ = false;
     bool needsAssert_ = false;

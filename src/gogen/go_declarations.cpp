@@ -26,6 +26,11 @@ void appendUpperFirst(GoText& out, std::string_view name) {
     out += name.substr(static_cast<std::size_t>(rune.width));
 }
 
+void emitter::writeExportedName(std::string_view name) {
+    if (!name.empty() && name[0] == '_' && isGoReservedName(name)) out_ += kGoRenamePrefix;
+    appendUpperFirst(out_, name);
+}
+
 // A method is written as a function with a capitalised name and the pointer receiver
 // `self`; `receiver` is empty for a plain function.
 void emitter::genFunction(const Node& node, std::string_view receiver) {
@@ -35,14 +40,14 @@ void emitter::genFunction(const Node& node, std::string_view receiver) {
     std::string_view name = node.Value;
     if (!receiver.empty()) {
         out_ += "(self *";
-        out_ += receiver;
+        writeName(receiver);
         out_ += ") ";
-        appendUpperFirst(out_, name);
+        writeExportedName(name);
     } else if (support::hasPrefix(name, "pub ")) {
         name.remove_prefix(4);
-        appendUpperFirst(out_, name);
+        writeExportedName(name);
     } else {
-        out_ += name;
+        writeName(name);
     }
     out_ += '(';
     const Node* result = nullptr;
@@ -65,7 +70,7 @@ void emitter::genFunction(const Node& node, std::string_view receiver) {
 
 void emitter::genRecord(const Node& node) {
     out_ += "type ";
-    out_ += node.Value;
+    writeName(node.Value);
     out_ += " struct {\n";
     for (const Node& member : node.Children) {
         if (member.Kind == NodeKind::Method) continue;
@@ -86,7 +91,7 @@ void emitter::genRecord(const Node& node) {
 }
 
 void emitter::genField(const Node& node) {
-    appendUpperFirst(out_, node.Value);
+    writeExportedName(node.Value);
     out_ += ' ';
     gen(node.Children[0]);
     out_ += " `json:";

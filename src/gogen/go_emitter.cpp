@@ -5,6 +5,7 @@
 
 #include "gogen/emitter.h"
 #include "gogen/number_literals.h"
+#include "support/text.h"
 
 namespace compiler {
 
@@ -15,7 +16,7 @@ void emitter::gen(const Node& node) {
             genFunction(node, {});
             return;
         case NodeKind::Param:
-            out_ += node.Value;
+            writeName(node.Value);
             out_ += ' ';
             gen(children[0]);
             declareLocal(node.Value);
@@ -50,7 +51,7 @@ void emitter::gen(const Node& node) {
             return;
         case NodeKind::For: {
             out_ += "for _, ";
-            out_ += node.Value;
+            writeName(node.Value);
             out_ += " := range ";
             gen(children[0]);
             out_ += ' ';
@@ -89,11 +90,11 @@ void emitter::gen(const Node& node) {
             return;
         case NodeKind::Enum:
             out_ += "type ";
-            out_ += node.Value;
+            writeName(node.Value);
             out_ += " int";
             return;
         case NodeKind::EnumValue:
-            out_ += node.Value;
+            writeName(node.Value);
             out_ += '(';
             out_ += children[0].Value;
             out_ += ')';
@@ -194,10 +195,18 @@ void emitter::genName(std::string_view name) {
     if (exportLengths_.mayHold(name.size())) {
         const std::size_t exported = ownExports_.indexOf(name);
         if (exported != NameSet::npos && std::find(shadows_.begin(), shadows_.end(), name) == shadows_.end()) {
-            name = ownGoNames_[exported];
+            writeName(ownGoNames_[exported]);
+            return;
         }
     }
-    out_ += name;
+    // No declaration can hide an import alias, so the name is the alias.
+    if (aliasLengths_.mayHold(name.size())) markImportUsed(name);
+    writeName(name);
+}
+
+void emitter::markImportUsed(std::string_view alias) {
+    const auto imported = imports_.find(alias);
+    if (imported != imports_.end()) imported->second.used = true;
 }
 
 void emitter::declareLocal(std::string_view name) {
@@ -212,10 +221,10 @@ void emitter::genLet(const Node& node) {
     }
     if (node.Kind == NodeKind::Const) {
         out_ += "const ";
-        out_ += node.Value;
+        writeName(node.Value);
         out_ += " = ";
     } else {
-        out_ += node.Value;
+        writeName(node.Value);
         out_ += " := ";
     }
     gen(node.Children[0]);
@@ -247,7 +256,10 @@ void emitter::genCall(const Node& node) {
             out_ += "velParallel";
             out_ += suffix_;
         } else {
-            construction = isRecord(written);
+            // A record Go reserves (error -> __vr_n_error) is known by its own name.
+            const bool renamed = written.size() == kGoRenamePrefix.size() + callee.Value.size() &&
+                                 support::hasPrefix(written, kGoRenamePrefix);
+            construction = isRecord(renamed ? std::string_view(callee.Value) : written);
         }
     }
     out_ += construction ? '{' : '(';
@@ -261,20 +273,21 @@ void emitter::genMember(const Node& node) {
     if (object.Kind == NodeKind::Name) {
         const auto alias = imports_.find(object.Value.str());
         if (alias != imports_.end()) {
-            const auto goName = alias->second->find(member);
-            if (goName == alias->second->end()) fail(node, object.Value + "." + member + " não é exportado");
+            const MemberTable& members = *alias->second.members;
+            const auto goName = members.find(member);
+            if (goName == members.end()) fail(node, object.Value + "." + member + " não é exportado");
             gen(object);
             out_ += '.';
-            out_ += goName->second;
+            writeName(goName->second);
             return;
         }
     }
     gen(object);
     out_ += '.';
     if (members_.count(member) > 0 || isLibraryMethodWord(member)) {
-        appendUpperFirst(out_, member);
+        writeExportedName(member);
     } else {
-        out_ += member;
+        writeName(member);
     }
 }
 

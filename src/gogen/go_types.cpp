@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "gogen/emitter.h"
+#include "gogen/go_names.h"
 #include "support/text.h"
 
 namespace compiler {
@@ -59,11 +60,12 @@ void emitter::genType(const Node& node) {
     // write for them; checking them first spares the common case the lookups.
     const std::string_view builtin = builtinType(name);
     if (!builtin.empty() && builtin == name) {
+        markLibraryType(name);
         out_ += name;
         return;
     }
     if (enumLengths_.mayHold(name.size()) && enumNames_.count(name) > 0) {
-        out_ += name;
+        writeName(name);
         return;
     }
     if (!name.empty() && name.front() == '[' && name.back() == ']') {  // [] or [N]
@@ -79,11 +81,18 @@ void emitter::genType(const Node& node) {
         return;
     }
     if (isRecord(name)) {
-        out_ += name;
+        writeName(name);
         return;
     }
     if (builtin.empty()) fail(node, "tipo desconhecido: " + std::string(name));
+    markLibraryType(name);
     out_ += builtin;
+}
+
+// A library type such as http.Request needs its package's import.
+void emitter::markLibraryType(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) markImportUsed(name.substr(0, dot));
 }
 
 void emitter::genTypedDeclaration(const Node& node) {
@@ -93,7 +102,7 @@ void emitter::genTypedDeclaration(const Node& node) {
     if (type == "any" && node.Kind == NodeKind::Const) fail(node, "const não pode ter tipo any");
     const std::string_view literal = literalType(value);
     if (!literal.empty() && type != "any" && literal != type && !(type == "float64" && literal == "int")) {
-        fail(node, "tipo incompatível: esperado " + type + ", recebido " + std::string(literal));
+        fail(node, "tipo incompatível: esperado " + withVeloraNames(type) + ", recebido " + std::string(literal));
     }
     const bool isArray = support::hasPrefix(type, "[") && !support::hasPrefix(type, "[]");
     if (isArray && value.Kind == NodeKind::List) {
@@ -102,7 +111,7 @@ void emitter::genTypedDeclaration(const Node& node) {
         return;
     }
     out_ += node.Kind == NodeKind::Const ? "const " : "var ";
-    out_ += node.Value;
+    writeName(node.Value);
     out_ += ' ';
     out_ += type;
     out_ += " = ";
@@ -132,7 +141,7 @@ void emitter::genArrayDeclaration(const Node& node, const std::string& type, con
         if (element != "any" && literalType(item) != element) fail(item, "tipo de elemento incompatível");
     }
     out_ += "var ";
-    out_ += node.Value;
+    writeName(node.Value);
     out_ += ' ';
     out_ += type;
     out_ += " = ";

@@ -7,6 +7,7 @@
 
 #include "check/validate.h"
 #include "gogen/emitter.h"
+#include "gogen/go_names.h"
 #include "gogen/gotool.h"
 #include "support/files.h"
 #include "support/quote.h"
@@ -97,16 +98,17 @@ void emitter::fail(const Node& at, std::string_view message) const {
     throw support::Error(text);
 }
 
-std::vector<std::string> emitter::registerImports(const std::vector<std::string>& imports) {
-    std::vector<std::string> lines;
+std::vector<emitter::ImportLine> emitter::registerImports(const std::vector<std::string>& imports) {
+    std::vector<ImportLine> lines;
     for (const std::string& imported : imports) {
         const std::string_view alias = lastSegment(imported, '.');
         if (imports_.find(alias) != imports_.end()) {
             throw support::Error(path_ + ": importação duplicada: " + std::string(alias));
         }
+        aliasLengths_.add(alias.size());
         if (const StandardModule* standard = standardModule(imported)) {
-            imports_.emplace(alias, standard->members);
-            lines.emplace_back(standard->importLine);
+            imports_.emplace(alias, ImportedModule{standard->members});
+            lines.push_back({std::string(alias), std::string(standard->importLine)});
             continue;
         }
         std::string key;
@@ -116,8 +118,15 @@ std::vector<std::string> emitter::registerImports(const std::vector<std::string>
         }
         const auto module = key.empty() ? exports_.end() : exports_.find(key);
         if (module == exports_.end()) throw support::Error(path_ + ": importação desconhecida: " + imported);
-        imports_.emplace(alias, &module->second);
-        lines.push_back(std::string(alias) + " " + support::quote("velapp/src/" + key));
+        imports_.emplace(alias, ImportedModule{&module->second});
+        // The alias is written as any other name, as the package clause of the module's
+        // own files is (a module may be named type or fmt).
+        std::string line;
+        if (isGoReservedName(alias)) line = kGoRenamePrefix;
+        line += alias;
+        line += ' ';
+        line += support::quote("velapp/src/" + key);
+        lines.push_back({std::string(alias), std::move(line)});
     }
     return lines;
 }
@@ -150,7 +159,7 @@ emitter::FunctionSummary emitter::checkFunctions(const Node& tree) const {
 
 std::string emitter::translate(const std::vector<std::string>& imports, const Node& tree,
                                const std::function<void(const Node&)>& beforeStatement) {
-    std::vector<std::string> importLines = registerImports(imports);
+    std::vector<ImportLine> importLines = registerImports(imports);
     const FunctionSummary functions = checkFunctions(tree);
     const bool isEntry = module_ == "main";
 
@@ -196,23 +205,37 @@ std::string emitter::translate(const std::vector<std::string>& imports, const No
         out_ += kAssertSupport;
     }
     if (needsParallel_) {
-        importLines.emplace_back("\"sync\"");
+        importLines.push_back({{}, "\"sync\""});
         if (declarations++ > 0) out_ += '\n';
         markSupportCode();
         out_ += "func velParallel";
         out_ += suffix_;
         out_ += kParallelSupport;
     }
-    if (needsFmt_) importLines.emplace_back("\"fmt\"");
+    if (needsFmt_) importLines.push_back({{}, "\"fmt\""});
     return assemble(importLines);
 }
 
-std::string emitter::assemble(std::vector<std::string>& importLines) {
-    std::sort(importLines.begin(), importLines.end());
+// An import whose alias the Go text never names is written blank (_ "path"): Go
+// refuses an unused import, and a program may import a module it does not use.
+std::string emitter::assemble(const std::vector<ImportLine>& imports) {
+    std::vector<std::string> lines;
+    lines.reserve(imports.size());
+    for (const ImportLine& import : imports) {
+        const auto imported = import.alias.empty() ? imports_.end() : imports_.find(import.alias);
+        if (imported == imports_.end() || imported->second.used) {
+            lines.push_back(import.line);
+        } else {
+            lines.push_back("_" + import.line.substr(import.line.find(' ')));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
     std::string header = "package ";
-    header += lastSegment(module_, '/');
+    const std::string_view package = lastSegment(module_, '/');
+    if (isGoReservedName(package)) header += kGoRenamePrefix;
+    header += package;
     header += '\n';
-    for (const std::string& line : importLines) {
+    for (const std::string& line : lines) {
         header += "import ";
         header += line;
         header += '\n';

@@ -287,15 +287,15 @@ TEST(Translate, WholeFileAssembly) {
         {"empty entry file", {{""}}, "package main\nfunc main() {\n\n}\n"},
         {"empty module file", {{"", {}, "src/shop/cart/a.vel", "shop/cart"}}, "package cart\n\n"},
         {"plain string needs no fmt", {{"let s = f\"sem chaves\"\n"}}, "package main\nfunc main() {\n//line main.vel:1\ns := \"sem chaves\"\n}\n"},
-        {"imports sorted bytewise, support functions last",
+        {"imports sorted bytewise (an unused one written blank), support functions last",
          {{"fn main() {\n    parallel(a)\n    assert(ok, \"m\")\n    print(cart.total())\n}\n",
            {"http", "app.shop.cart"}},
           kCart},
          "package main\n"
          "import \"fmt\"\n"
          "import \"sync\"\n"
+         "import _ \"velapp/stdlib/http\"\n"
          "import cart \"velapp/src/shop/cart\"\n"
-         "import http \"velapp/stdlib/http\"\n"
          "//line main.vel:1\n"
          "func main()  {\nvelParallel90dfe325(a)\nvelAssert90dfe325(ok, \"m\")\nfmt.Println(cart.Total())\n}\n"
          "//line <velora>:1\nfunc velAssert90dfe325(ok bool, message string) {if !ok {panic(message)}}\n"
@@ -357,9 +357,10 @@ TEST(Translate, ImportOfProjectModuleAndPackageName) {
     EXPECT_EQ(build.unformatted(0),
               "package main\nimport \"fmt\"\nimport c \"velapp/src/a/b/c\"\n//line main.vel:1\n"
               "func main()  {\nfmt.Println(c.Total())\n}\n");
-    // The module's own public function is written with its exported name.
+    // The module's own public function is written with its exported name; its import
+    // of cart, unused, is blank.
     EXPECT_EQ(build.unformatted(1),
-              "package c\nimport cart \"velapp/src/shop/cart\"\n//line src/a/b/c/x.vel:1\n"
+              "package c\nimport _ \"velapp/src/shop/cart\"\n//line src/a/b/c/x.vel:1\n"
               "func Total() int {\nreturn 1\n//line src/a/b/c/x.vel:1\n}\n");
 }
 
