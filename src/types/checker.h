@@ -87,6 +87,7 @@ private:
     void statement(const Node& node);
     void block(const Node& node, bool newScope);
     void let(const Node& node);
+    bool literalOfType(const Node& value, const Type* declared);
     void constant(const Node& node, bool topLevel);
     void assign(const Node& node);
     void forLoop(const Node& node);
@@ -103,7 +104,7 @@ private:
     Value literal(const Node& node);
     Value interpolation(const Node& node);
     Value listLiteral(const Node& node);
-    Value mapLiteral(const Node& node);
+    Value mapLiteral(const Node& node, const Type* keyType, const Type* valueType);
     Value unary(const Node& node);
     Value binary(const Node& node);
     Value binaryValues(const Node& at, std::string_view op, const Value& left, const Value& right);

@@ -37,7 +37,7 @@ Value Checker::expr(const Node& node) {
         case NodeKind::Literal: return literal(node);
         case NodeKind::Interpolation: return interpolation(node);
         case NodeKind::List: return listLiteral(node);
-        case NodeKind::Map: return mapLiteral(node);
+        case NodeKind::Map: return mapLiteral(node, table_.basic(Kind::String), table_.basic(Kind::Any));
         case NodeKind::Unary: return unary(node);
         case NodeKind::Binary: return binary(node);
         case NodeKind::Index: return index(node);
@@ -52,14 +52,6 @@ Value Checker::name(const Node& node, bool read) {
     const std::string_view n = node.Value.view();
     Value v;
     v.notConstant = true;
-    // The translation writes a public function's Go name wherever its name stands, so
-    // such a name means the function even where a local of that name exists.
-    if (index_->exported.find(n) != index_->exported.end()) {
-        if (auto fn = index_->functions.find(n); fn != index_->functions.end()) {
-            v.type = signature(*fn->second.node, fn->second.source);
-            return v;
-        }
-    }
     if (Local* local = lookup(n)) {
         if (read) local->used = true;
         if (local->constant) return local->value;
@@ -169,13 +161,13 @@ Value Checker::listLiteral(const Node& node) {
     return v;
 }
 
-Value Checker::mapLiteral(const Node& node) {
+Value Checker::mapLiteral(const Node& node, const Type* keyType, const Type* valueType) {
     std::vector<std::string_view> keys;
     for (const Node& pair : node.Children) {
         const Node& keyNode = pair.Children[0];
         const Value key = valueOf(keyNode);
-        requireAssignable(keyNode, key, table_.basic(Kind::String), "");
-        valueOf(pair.Children[1]);
+        requireAssignable(keyNode, key, keyType, "");
+        requireAssignable(pair.Children[1], valueOf(pair.Children[1]), valueType, "");
         if (keyNode.Kind == NodeKind::Literal && keyNode.Value.view().starts_with('"')) {
             for (std::string_view seen : keys) {
                 if (seen == keyNode.Value.view()) fail(keyNode, "chave duplicada no mapa: " + keyNode.Value.str());
@@ -185,7 +177,7 @@ Value Checker::mapLiteral(const Node& node) {
     }
     Value v;
     v.notConstant = true;
-    v.type = table_.map(table_.basic(Kind::String), table_.basic(Kind::Any));
+    v.type = table_.map(keyType, valueType);
     return v;
 }
 

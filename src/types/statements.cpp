@@ -46,19 +46,27 @@ void Checker::let(const Node& node) {
         local.type = declared;
         // An array filled from a list literal takes the elements one by one, which the
         // translation has checked already.
-        if (declared->kind == Kind::Array && valueNode.Kind == NodeKind::List) {
-            for (const Node& element : valueNode.Children) {
-                requireAssignable(element, valueOf(element), declared->elem, "");
-            }
-        } else {
-            requireAssignable(valueNode, valueOf(valueNode), declared, "");
-        }
+        if (!literalOfType(valueNode, declared)) requireAssignable(valueNode, valueOf(valueNode), declared, "");
     } else {
         const Value value = valueOf(valueNode);
         local.type = defaultType(table_, value.type);
         if (isUntyped(value.type)) requireAssignable(valueNode, value, local.type, "");
     }
     declare(node.Value.view(), local, node);
+}
+
+// A list or map literal given to a declared list, array or map type is written as a
+// literal of that type, so each element goes to the declared element type. Returns
+// whether `value` was such a literal.
+bool Checker::literalOfType(const Node& value, const Type* declared) {
+    const bool list = value.Kind == NodeKind::List && (declared->kind == Kind::List || declared->kind == Kind::Array);
+    const bool map = value.Kind == NodeKind::Map && declared->kind == Kind::Map;
+    if (list) {
+        for (const Node& element : value.Children) requireAssignable(element, valueOf(element), declared->elem, "");
+    } else if (map) {
+        mapLiteral(value, declared->key, declared->elem);
+    }
+    return list || map;
 }
 
 void Checker::constant(const Node& node, bool topLevel) {

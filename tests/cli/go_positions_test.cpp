@@ -1,6 +1,6 @@
-// Programs that pass velora's own checks but that Go rejects, or that fail while they
-// run: what build, run and test print must name the .vel file and line that caused it,
-// never the generated Go.
+// Wrong programs, caught by velora's type pass or failing while they run: what build,
+// run and test print must name the .vel file and line that caused it, never the
+// generated Go.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -16,8 +16,9 @@ namespace {
 
 // A wrong program as the body of a function `f` (no parameters, no result) with the
 // declarations it needs before it. `line` is the line of the fault, counted from the
-// first line of `declarations`; `message` is what Go says there (for a compile error),
-// or the panic line (for a failure at run time, whose trace must show the line).
+// first line of `declarations`; `message` is what follows the path and line there (for
+// a mistake velora reports: ":column: E003 ..."), or the panic line (for a failure at
+// run time, whose trace must show the line).
 struct WrongProgram {
     const char* name;
     std::string declarations;
@@ -30,14 +31,14 @@ struct WrongProgram {
 const std::vector<WrongProgram> kPrograms = {
     {"a string where an int is expected",
      "fn dobro(n: int) -> int {\n    return n * 2\n}\n", "    let x = \"a\"\n\n    print(dobro(x))\n", 7,
-     "cannot use x (variable of type string) as int value in argument to dobro", false},
+     ":17: E003 tipo incompatível no argumento 1 de dobro: esperado int, recebido string", false},
     {"arithmetic on a map value", "", "    let m = {\"a\": 1}\n    // soma\n    print(m[\"a\"] + 1)\n", 4,
-     "invalid operation: m[\"a\"] + 1 (mismatched types any and untyped int)", false},
+     ":11: E003 operação inválida: any + int", false},
     {"a missing return", "fn sinal(x: int) -> int {\n    if x > 0 {\n        return 1\n    }\n\n}\n",
-     "    print(sinal(1))\n", 1, "missing return", false},
+     "    print(sinal(1))\n", 1, ":4: E003 retorno ausente ao fim da função sinal", false},
     {"a wrong return type", "fn nome() -> int {\n\n    return \"a\"\n}\n", "    print(nome())\n", 3,
-     "cannot use \"a\" (untyped string constant) as int value in return statement", false},
-    {"an unused variable", "", "    print(1)\n\n    let y = 3\n", 4, "declared and not used: y", false},
+     ":12: E003 tipo incompatível: esperado int, recebido string", false},
+    {"an unused variable", "", "    print(1)\n\n    let y = 3\n", 4, ":9: E003 variável declarada e não usada: y", false},
     {"an index out of range", "", "    let xs = [1, 2]\n    let i = 5\n    print(xs[i])\n", 4,
      "panic: runtime error: index out of range [5] with length 2", true},
     {"a failed assert", "", "    print(\"antes\")\n    assert(1 == 2, \"falhou\")\n", 3, "panic: falhou", true},
@@ -84,7 +85,7 @@ void expectAtLine(const clitest::Outcome& outcome, const WrongProgram& p, const 
         EXPECT_TRUE(hasLine(lines, p.message)) << p.name << where << "\n" << all;
         EXPECT_TRUE(hasFrameAt(lines, position)) << p.name << where << "\n" << all;
     } else {
-        EXPECT_TRUE(hasLine(lines, position + ": " + p.message)) << p.name << where << "\n" << all;
+        EXPECT_NE(all.find(position + p.message + "\n"), std::string::npos) << p.name << where << "\n" << all;
     }
     EXPECT_FALSE(std::regex_search(all, std::regex(R"(source[0-9]+\.go)"))) << p.name << where << "\n" << all;
 }

@@ -29,9 +29,9 @@ TEST(TypeErrors, EveryCommandStopsAtTheUsersLineWithoutGo) {
     }
     const clitest::Outcome tested = velora({"test"}, dir.path());
     EXPECT_EQ(tested.status, 1);
-    EXPECT_NE(tested.err.find("/tests/dobro_test.vel:6:11: E003 quantidade de argumentos incompatível em dobro"),
-              std::string::npos)
-        << tested.err;
+    EXPECT_EQ(tested.out, "FAIL " + dir.path() + "/tests/dobro_test.vel: " + dir.path() +
+                              "/tests/dobro_test.vel:6:11: E003 quantidade de argumentos incompatível em dobro: "
+                              "esperado 1, recebido 2\n0/1 testes aprovados.\n");
 
     const clitest::Outcome diagnosed = velora({"diagnose"}, dir.path());
     EXPECT_EQ(diagnosed.status, 1);
