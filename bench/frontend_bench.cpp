@@ -4,6 +4,7 @@
 // comparison, the time gofmt takes on the generated Go file.
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "support/files.h"
 #include "syntax/parser.h"
 #include "syntax/tree_arena.h"
+#include "types/check_types.h"
 
 // Live heap bytes, counted by replacing the global allocation functions.
 namespace {
@@ -80,8 +82,18 @@ int main(int argc, char** argv) {
     const double parse = bestSeconds(rounds, [&] { return compiler::Parse(source); });
     const double checked = bestSeconds(rounds, [&] { return bench::checkProgram(source); });
     const double translated = bestSeconds(rounds, [&] { return bench::translateProgram(source); });
-    const double typed = bestSeconds(rounds, [&] { return bench::typeProgram(source); });
-    const std::size_t typeErrors = bench::typeProgram(source).errors.size();
+    // The type pass alone, on programs checked beforehand.
+    double typePass = 1e30;
+    std::size_t typeErrors = 0;
+    std::vector<bench::CheckedProgram> programs;
+    for (int i = 0; i < rounds; ++i) {
+        programs.push_back(bench::checkProgram(source));
+        const compiler::ModuleExports exports = {{"main", programs.back().sources[0].Exports}};
+        const auto start = std::chrono::steady_clock::now();
+        typeErrors = compiler::findTypeErrors(programs.back().sources, exports).size();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        typePass = std::min(typePass, elapsed.count());
+    }
 
     // gofmt on the generated file, once, with an empty cache of formatted texts: the
     // time of a first build.
@@ -96,9 +108,9 @@ int main(int argc, char** argv) {
     std::printf("  lex + parse + checks:  %7.1f ms  %5.0f MB/s\n", checked * 1e3, mb / checked);
     std::printf("  ... + translation:     %7.1f ms  %5.0f MB/s (%.1f MB of Go text)\n", translated * 1e3,
                 mb / translated, static_cast<double>(goText.size()) / 1e6);
-    std::printf("  lex + parse + checks + type pass: %7.1f ms  %5.0f MB/s; the type pass is %.1f%% of the "
-                "front end's lex + parse + checks (%zu type errors in the corpus)\n",
-                typed * 1e3, mb / typed, 100 * (typed - checked) / checked, typeErrors);
+    std::printf("  type pass alone:       %7.1f ms  %5.0f MB/s, %.1f%% of lex + parse + checks (%zu type errors "
+                "in the corpus)\n",
+                typePass * 1e3, mb / typePass, 100 * typePass / checked, typeErrors);
     std::printf("  gofmt on the Go text (nothing cached): %.1f ms\n", gofmt * 1e3);
     std::printf("  syntax tree with its copy of the text: %.1f bytes per source byte\n",
                 static_cast<double>(treeBytes) / bytes);

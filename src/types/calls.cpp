@@ -40,22 +40,16 @@ Value Checker::call(const Node& node) {
     result.call = true;
     const Value target = callee.Kind == NodeKind::Name ? name(callee, true) : expr(callee);
     const Type* t = target.type;
-    std::string calleeName = callee.Kind == NodeKind::Name || callee.Kind == NodeKind::Member
-                                 ? displayName(callee.Value.view())
-                                 : std::string("função");
-    if (callee.Kind == NodeKind::Member && callee.Children[0].Kind == NodeKind::Name) {
-        calleeName = callee.Children[0].Value.str() + "." + calleeName;
-    }
     switch (t->kind) {
         case Kind::Builtin: return builtinCall(node, t->name);
         case Kind::TypeName: {
             if (index_->records.find(t->name) != index_->records.end()) {
-                return constructorCall(node, recordType(module_, t->name));
+                return constructorCall(node, recordType(*index_, t->name));
             }
             break;
         }
         case Kind::Func:
-            arguments(node, calleeName, t, 1);
+            arguments(node, "", t, 1);
             result.type = t->result != nullptr ? t->result : table_.voidType();
             return result;
         case Kind::Unknown: break;
@@ -77,24 +71,37 @@ void Checker::argumentCount(const Node& at, std::string_view callee, std::size_t
                  std::to_string(expected) + ", recebido " + std::to_string(got));
 }
 
-void Checker::arguments(const Node& node, std::string_view callee, const Type* func, std::size_t first) {
+// How a message names the function a call calls: its name, a module's function as
+// module.name, a generic instance as maior[int].
+std::string Checker::calleeName(const Node& call) {
+    const Node& callee = call.Children[0];
+    if (callee.Kind != NodeKind::Name && callee.Kind != NodeKind::Member) return "função";
+    std::string shown = displayName(callee.Value.view());
+    if (callee.Kind == NodeKind::Member && callee.Children[0].Kind == NodeKind::Name) {
+        shown = callee.Children[0].Value.str() + "." + shown;
+    }
+    return shown;
+}
+
+// `named` is how messages name the callee, or empty to name it as written.
+void Checker::arguments(const Node& node, std::string_view named, const Type* func, std::size_t first) {
+    const auto callee = [&] { return named.empty() ? calleeName(node) : std::string(named); };
     const std::size_t got = node.Children.size() - first;
     const std::size_t fixed = func->variadic ? func->params.size() - 1 : func->params.size();
     if (func->variadic ? got < fixed : got != fixed) {
         if (func->variadic) {
-            fail(node, "quantidade de argumentos incompatível em " + std::string(callee) + ": esperado ao menos " +
+            fail(node, "quantidade de argumentos incompatível em " + callee() + ": esperado ao menos " +
                            std::to_string(fixed) + ", recebido " + std::to_string(got));
         } else {
-            argumentCount(node, callee, fixed, got);
+            argumentCount(node, callee(), fixed, got);
         }
     }
     for (std::size_t i = 0; i < got; ++i) {
         const Node& argument = node.Children[first + i];
         const Value value = valueOf(argument);
         const Type* param = i < fixed ? func->params[i] : func->variadic ? func->params.back() : nullptr;
-        if (param == nullptr) continue;
-        requireAssignable(argument, value, param,
-                          "argumento " + std::to_string(i + 1) + " de " + std::string(callee));
+        if (param == nullptr || assignable(value, param)) continue;
+        requireAssignable(argument, value, param, "argumento " + std::to_string(i + 1) + " de " + callee());
     }
 }
 
@@ -112,13 +119,11 @@ Value Checker::builtinCall(const Node& node, std::string_view builtin) {
         return result;
     }
     if (builtin == "assert") {
-        arguments(node, "assert",
-                  table_.func({table_.basic(Kind::Bool), table_.basic(Kind::String)}, nullptr, false), 1);
+        arguments(node, "assert", assertType_, 1);
         return result;
     }
     if (builtin == "parallel") {
-        const Type* task = table_.func({}, nullptr, false);
-        arguments(node, "parallel", table_.func({task}, nullptr, true), 1);
+        arguments(node, "parallel", parallelType_, 1);
         return result;
     }
     // len: a number, and a constant for a constant text. Go does not take it as a statement.
@@ -147,7 +152,7 @@ Value Checker::constructorCall(const Node& node, const Type* record) {
     Value result;
     result.notConstant = true;
     result.type = record;
-    const std::size_t source = recordSource(record);
+    const std::size_t source = record->declSource;
     std::vector<const Node*> fields;
     for (const Node& child : record->decl->Children) {
         if (child.Kind == NodeKind::Field) fields.push_back(&child);
@@ -166,8 +171,9 @@ Value Checker::constructorCall(const Node& node, const Type* record) {
             continue;  // written by the generic pass, not by the user
         }
         const std::size_t shownIndex = generated.name.empty() ? i + 1 : i + 2 - generated.first;
-        requireAssignable(argument, value, typeOf(fields[i]->Children[0], source),
-                          "argumento " + std::to_string(shownIndex) + " de " + shown);
+        const Type* field = typeOf(fields[i]->Children[0], source);
+        if (assignable(value, field)) continue;
+        requireAssignable(argument, value, field, "argumento " + std::to_string(shownIndex) + " de " + shown);
     }
     return result;
 }

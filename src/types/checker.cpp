@@ -51,25 +51,39 @@ Checker::Checker(const std::vector<Source>& sources, const ModuleExports& export
 
 std::vector<TypeError> Checker::run() {
     indexProgram();
+    for (const Source& source : sources_) sourceModules_.push_back(&modules_.at(source.Module));
     for (std::size_t i = 0; i < sources_.size(); ++i) checkSource(i);
     return std::move(errors_);
 }
 
 void Checker::indexProgram() {
+    const char* const builtins[] = {"print", "len", "assert", "parallel"};
+    for (int b = 0; b < 4; ++b) builtins_[b] = table_.named(Kind::Builtin, builtins[b]);
+    assertType_ = table_.func({table_.basic(Kind::Bool), table_.basic(Kind::String)}, nullptr, false);
+    parallelType_ = table_.func({table_.func({}, nullptr, false)}, nullptr, true);
     for (const auto& [key, names] : exports_) {
         for (const auto& [name, goName] : names) modules_[key].exported.try_emplace(name, true);
     }
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         const Source& source = sources_[i];
         ModuleIndex& module = modules_[source.Module];
-        module.enums = &source.Enums;
+        if (module.enums == nullptr) {
+            module.enums = &source.Enums;
+            for (const auto& [name, variants] : source.Enums) {
+                const Type* type = table_.enumType(source.Module, name);
+                module.enumTypes.try_emplace(name, type);
+                module.typeNames.try_emplace(name, table_.named(Kind::TypeName, name));
+            }
+        }
         for (const Node& statement : source.Tree.Children) {
             const std::string name(declaredName(statement));
             switch (statement.Kind) {
                 case NodeKind::Fn: module.functions.try_emplace(name, Declaration{&statement, i}); break;
                 case NodeKind::Struct:
                 case NodeKind::Class:
-                    module.records.try_emplace(name, Declaration{&statement, i});
+                    if (!module.records.try_emplace(name, Declaration{&statement, i}).second) break;
+                    module.recordTypes.try_emplace(name, table_.record(source.Module, name, &statement, i));
+                    module.typeNames.try_emplace(name, table_.named(Kind::TypeName, name));
                     for (const Node& member : statement.Children) members_.try_emplace(member.Value.str(), true);
                     break;
                 case NodeKind::Const: module.constants.try_emplace(name, Declaration{&statement, i}); break;
@@ -95,6 +109,7 @@ void Checker::checkSource(std::size_t index) {
         } else {
             what.package = imported;
         }
+        what.type = table_.named(Kind::Package, alias);
         imports_[alias] = what;
     }
     script_ = module_ == "main" && std::none_of(source.Tree.Children.begin(), source.Tree.Children.end(),
@@ -104,7 +119,7 @@ void Checker::checkSource(std::size_t index) {
     checkExportedNames(source);
     if (script_) {
         // The statements of a script form the body of Go's main function.
-        scopes_.assign(1, Scope{});
+        openScope();
         inFunction_ = true;
         result_ = nullptr;
         for (const Node& top : source.Tree.Children) statement(top);
@@ -112,20 +127,19 @@ void Checker::checkSource(std::size_t index) {
         inFunction_ = false;
     } else {
         for (const Node& top : source.Tree.Children) {
-            scopes_.clear();
             switch (top.Kind) {
                 case NodeKind::Fn: checkFunction(top, nullptr); break;
                 case NodeKind::Struct:
                 case NodeKind::Class: checkRecord(top); break;
                 case NodeKind::Const:
-                    scopes_.assign(1, Scope{});
+                    openScope();
                     constant(top, true);
+                    closeScope();
                     break;
                 default: break;
             }
         }
     }
-    scopes_.clear();
     std::stable_sort(errors_.begin() + static_cast<std::ptrdiff_t>(firstError), errors_.end(),
                      [](const TypeError& a, const TypeError& b) {
                          return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -142,7 +156,7 @@ void Checker::checkExportedNames(const Source& source) {
         const bool taken = index_->functions.find(goName) != index_->functions.end() ||
                            index_->records.find(goName) != index_->records.end() ||
                            index_->constants.find(goName) != index_->constants.end() ||
-                           (index_->enums != nullptr && index_->enums->count(goName) != 0);
+                           index_->enumTypes.find(goName) != index_->enumTypes.end();
         if (taken) {
             fail(top, "pub fn " + std::string(declaredName(top)) + " e " + goName +
                           " diferem só na primeira letra, e o Go os escreve com o mesmo nome");
@@ -151,16 +165,16 @@ void Checker::checkExportedNames(const Source& source) {
 }
 
 void Checker::checkFunction(const Node& fn, const Type* self) {
-    scopes_.assign(1, Scope{});
+    openScope();
     inFunction_ = true;
-    if (self != nullptr) scopes_.back()["self"] = Local{self, nullptr, true};
+    if (self != nullptr) declare("self", Local{self, nullptr, true}, fn);
     const Type* sig = signature(fn, source_);
     std::size_t param = 0;
     for (const Node& child : fn.Children) {
         if (child.Kind != NodeKind::Param) continue;
         const Type* type = param < sig->params.size() ? sig->params[param] : table_.unknown();
         ++param;
-        scopes_.back()[child.Value.view()] = Local{type, nullptr, true};
+        declare(child.Value.view(), Local{type, nullptr, true}, child);
     }
     result_ = sig->result;
     // Go's parameters and the body's own names share one scope.
@@ -183,7 +197,7 @@ bool Checker::containsRecord(const Type* holder, const Type* record, std::vector
     if (t == record && !seen.empty()) return true;
     if (std::find(seen.begin(), seen.end(), t) != seen.end()) return false;
     seen.push_back(t);
-    const std::size_t source = recordSource(t);
+    const std::size_t source = t->declSource;
     for (const Node& child : t->decl->Children) {
         if (child.Kind == NodeKind::Field && containsRecord(typeOf(child.Children[0], source), record, seen)) {
             return true;
@@ -193,7 +207,7 @@ bool Checker::containsRecord(const Type* holder, const Type* record, std::vector
 }
 
 void Checker::checkRecord(const Node& record) {
-    const Type* type = recordType(module_, record.Value.view());
+    const Type* type = recordType(*index_, record.Value.view());
     std::vector<const Type*> seen;
     if (type->kind == Kind::Record && containsRecord(type, type, seen)) {
         fail(record, "registro contém a si mesmo: " + displayName(record.Value.view()));
@@ -270,34 +284,43 @@ int Checker::columnOfPublicName(const Node& fn) const {
 }
 
 Checker::Local* Checker::lookup(std::string_view name) {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-        auto found = scope->find(name);
-        if (found != scope->end()) return &found->second;
-    }
-    return nullptr;
+    const auto found = scopes_.innermost.find(name);
+    if (found == scopes_.innermost.end() || found->second < 0) return nullptr;
+    return &scopes_.locals[static_cast<std::size_t>(found->second)].local;
 }
 
 void Checker::declare(std::string_view name, Local local, const Node& at) {
-    Scope& scope = scopes_.back();
-    auto [it, fresh] = scope.try_emplace(name, local);
-    if (!fresh) {
-        // Only the statements of a script can declare a name twice in one Go scope.
-        fail(at, "nome duplicado: " + std::string(name));
-        it->second = local;
+    auto found = scopes_.innermost.find(name);
+    if (found == scopes_.innermost.end()) found = scopes_.innermost.emplace(name, -1).first;
+    const int previous = found->second;
+    if (previous >= 0) {
+        if (static_cast<std::size_t>(previous) >= scopes_.starts.back()) {
+            // Only the statements of a script, or a parameter and a name of the function's
+            // body, declare a name twice in one Go scope.
+            fail(at, "nome duplicado: " + std::string(name));
+            scopes_.locals[static_cast<std::size_t>(previous)].local = local;
+            return;
+        }
     }
+    found->second = static_cast<int>(scopes_.locals.size());
+    scopes_.locals.push_back(Entry{name, local, previous});
 }
 
 void Checker::closeScope() {
-    std::vector<const Local*> unused;
-    for (const auto& [name, local] : scopes_.back()) {
-        if (local.decl != nullptr && !local.used && !local.constant) unused.push_back(&local);
-    }
-    for (const Local* local : unused) {
-        const Node& decl = *local->decl;
+    const std::size_t start = scopes_.starts.back();
+    for (std::size_t i = start; i < scopes_.locals.size(); ++i) {
+        const Local& local = scopes_.locals[i].local;
         // The declaration's Value is its name, a slice of the source: the error stands there.
-        fail(decl, "variável declarada e não usada: " + std::string(decl.Value.view()));
+        if (local.decl != nullptr && !local.used && !local.constant) {
+            fail(*local.decl, "variável declarada e não usada: " + std::string(local.decl->Value.view()));
+        }
     }
-    scopes_.pop_back();
+    for (std::size_t i = scopes_.locals.size(); i > start; --i) {
+        const Entry& entry = scopes_.locals[i - 1];
+        scopes_.innermost.find(entry.name)->second = entry.previous;
+    }
+    scopes_.locals.resize(start);
+    scopes_.starts.pop_back();
 }
 
 }  // namespace compiler::types

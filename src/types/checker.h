@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gogen/emitter.h"
+#include "support/name_hash.h"
 #include "syntax/node.h"
 #include "syntax/source.h"
 #include "types/check_types.h"
@@ -33,7 +35,7 @@ struct Value {
 // Hashing for maps looked up by string_view without building a string.
 struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(std::string_view name) const noexcept { return support::hashName(name); }
 };
 template <typename Value>
 using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
@@ -50,12 +52,16 @@ struct ModuleIndex {
     NameMap<Declaration> constants;
     NameMap<bool> exported;  // names of its public functions
     const EnumTable* enums = nullptr;
+    NameMap<const Type*> recordTypes;
+    NameMap<const Type*> enumTypes;
+    NameMap<const Type*> typeNames;  // records and enums named where a value should be
 };
 
 // What an import alias stands for in a file.
 struct Imported {
     std::string package;  // a standard package name, or empty
     std::string module;   // a project module key, or empty
+    const Type* type = nullptr;  // the alias as a name: a Package
 };
 
 class Checker {
@@ -73,7 +79,20 @@ private:
         bool constant = false;
         Value value;  // for local constants
     };
-    using Scope = std::unordered_map<std::string_view, Local>;
+    // Every name in scope, innermost declaration first: one lookup finds a name at any
+    // depth. A scope is the stretch of `locals_` from its start.
+    struct Entry {
+        std::string_view name;
+        Local local;
+        int previous;  // the declaration it hides, or -1
+    };
+    // Names leave `innermost` as -1 rather than being erased, so that the table stops
+    // allocating once it has seen a program's local names.
+    struct Scopes {
+        std::vector<Entry> locals;
+        std::unordered_map<std::string_view, int, NameHash> innermost;
+        std::vector<std::size_t> starts;
+    };
 
     // files and declarations
     void indexProgram();
@@ -116,13 +135,14 @@ private:
     Value call(const Node& node);
     Value builtinCall(const Node& node, std::string_view builtin);
     Value constructorCall(const Node& node, const Type* record);
-    void arguments(const Node& node, std::string_view callee, const Type* func, std::size_t first);
+    void arguments(const Node& node, std::string_view named, const Type* func, std::size_t first);
+    std::string calleeName(const Node& call);
     void argumentCount(const Node& at, std::string_view callee, std::size_t expected, std::size_t got);
 
     // types and declarations (declarations.cpp)
     const Type* typeOf(const Node& typeNode, std::size_t source);
     const Type* signature(const Node& fn, std::size_t source);
-    const Type* recordType(const std::string& module, std::string_view name);
+    const Type* recordType(const ModuleIndex& module, std::string_view name);
     struct MemberInfo {
         const Type* type = nullptr;
         bool method = false;
@@ -134,8 +154,7 @@ private:
     const Type* stdFunction(const GoFunc& fn, const std::string& package);
     Value constantValue(const std::string& module, const Declaration& declaration);
     bool recordComparable(const Type* record);
-    std::string memberGoName(std::string_view member) const;
-    std::size_t recordSource(const Type* record) const;
+    const std::string& memberGoName(std::string_view member);
 
     // assignability (assignability.cpp)
     bool assignable(const Value& value, const Type* target) const;
@@ -150,17 +169,26 @@ private:
     int columnOfPublicName(const Node& fn) const;
     Local* lookup(std::string_view name);
     void declare(std::string_view name, Local local, const Node& at);
+    void openScope() { scopes_.starts.push_back(scopes_.locals.size()); }
     void closeScope();
 
     const std::vector<Source>& sources_;
     const ModuleExports& exports_;
     TypeTable table_;
     std::map<std::string, ModuleIndex> modules_;
+    std::vector<const ModuleIndex*> sourceModules_;  // by source index
+    const Type* builtins_[4] = {};                   // print, len, assert, parallel as names
+    const Type* assertType_ = nullptr;
+    const Type* parallelType_ = nullptr;
     NameMap<bool> members_;  // every field and method name of every record
     std::unordered_map<const Node*, const Type*> signatures_;
+    NameMap<std::string> goNames_;  // member name -> the name the translation writes
+    std::unordered_map<const Type*, NameMap<MemberInfo>> recordMembers_;
     std::map<std::pair<std::string, std::string>, Value> constantCache_;
     std::vector<std::pair<std::string, std::string>> constantsInProgress_;
     std::vector<TypeError> errors_;
+    GoText goForm_;    // an interpolated string as Go writes it
+    GoText unquoted_;  // and its text
 
     // the file at hand
     std::size_t source_ = 0;
@@ -168,7 +196,7 @@ private:
     const ModuleIndex* index_ = nullptr;
     NameMap<Imported> imports_;
     bool script_ = false;
-    std::vector<Scope> scopes_;
+    Scopes scopes_;
     const Type* result_ = nullptr;  // of the function at hand
     bool inFunction_ = false;
 };

@@ -32,12 +32,9 @@ std::vector<std::string_view> splitTopLevel(std::string_view text) {
 }  // namespace
 
 const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
-    const std::string& module = sources_[source].Module;
     const std::string_view v = typeNode.Value.view();
-    const ModuleIndex& index = modules_.at(module);
-    if (index.enums != nullptr && !index.enums->empty() && index.enums->count(std::string(v)) != 0) {
-        return table_.enumType(module, std::string(v));
-    }
+    const ModuleIndex& index = *sourceModules_[source];
+    if (const auto e = index.enumTypes.find(v); e != index.enumTypes.end()) return e->second;
     if (v.starts_with('[') && v.ends_with(']') && !typeNode.Children.empty()) {
         const Type* elem = typeOf(typeNode.Children[0], source);
         if (v == "[]") return table_.list(elem);
@@ -46,7 +43,7 @@ const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     if (v == "map" && typeNode.Children.size() == 2) {
         return table_.map(typeOf(typeNode.Children[0], source), typeOf(typeNode.Children[1], source));
     }
-    if (index.records.find(v) != index.records.end()) return recordType(module, v);
+    if (const auto r = index.recordTypes.find(v); r != index.recordTypes.end()) return r->second;
     if (v == "postgres.Connection") return table_.pointer(table_.std("postgres", "Connection"));
     if (v == "http.ServerHandle") return table_.pointer(table_.std("http", "ServerHandle"));
     if (v == "http.Request") return table_.std("http", "Request");
@@ -74,19 +71,13 @@ const Type* Checker::signature(const Node& fn, std::size_t source) {
     return type;
 }
 
-const Type* Checker::recordType(const std::string& module, std::string_view name) {
-    const ModuleIndex& index = modules_.at(module);
-    const auto record = index.records.find(name);
-    if (record == index.records.end()) return table_.unknown();
-    return table_.record(module, std::string(name), record->second.node);
-}
-
-std::size_t Checker::recordSource(const Type* record) const {
-    return modules_.at(record->module).records.find(record->name)->second.source;
+const Type* Checker::recordType(const ModuleIndex& module, std::string_view name) {
+    const auto record = module.recordTypes.find(name);
+    return record == module.recordTypes.end() ? table_.unknown() : record->second;
 }
 
 bool Checker::recordComparable(const Type* record) {
-    const std::size_t source = recordSource(record);
+    const std::size_t source = record->declSource;
     for (const Node& child : record->decl->Children) {
         if (child.Kind != NodeKind::Field) continue;
         const Type* field = typeOf(child.Children[0], source);
@@ -165,8 +156,9 @@ Value Checker::constantValue(const std::string& module, const Declaration& decla
         if (busy == key) return unknown;
     }
     constantsInProgress_.push_back(key);
-    std::vector<Scope> scopes = std::move(scopes_);
-    scopes_.assign(1, Scope{});
+    Scopes outer;
+    std::swap(scopes_, outer);
+    openScope();
     const std::size_t errors = errors_.size();
     const Node& node = *declaration.node;
     Value value = expr(node.Children.back());
@@ -175,7 +167,7 @@ Value Checker::constantValue(const std::string& module, const Declaration& decla
     value.mapIndex = false;
     value.call = false;
     errors_.resize(errors);
-    scopes_ = std::move(scopes);
+    std::swap(scopes_, outer);
     constantsInProgress_.pop_back();
     constantCache_.emplace(key, value);
     return value;

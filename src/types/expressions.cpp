@@ -9,6 +9,20 @@
 namespace compiler::types {
 namespace {
 
+// A number as the lexer takes it: ASCII digits with at most one dot. Integers are exact
+// up to 2^64, far past any range the checks compare with.
+long double decimalValue(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) {
+        long double value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 Value unknownValue(const Type* unknown) {
     Value v;
     v.type = unknown;
@@ -63,19 +77,21 @@ Value Checker::name(const Node& node, bool read) {
         v.type = signature(*fn->second.node, fn->second.source);
         return v;
     }
-    if (index_->records.find(n) != index_->records.end() ||
-        (index_->enums != nullptr && !index_->enums->empty() && index_->enums->count(std::string(n)) != 0)) {
-        v.type = table_.named(Kind::TypeName, std::string(n));
+    if (const auto t = index_->typeNames.find(n); t != index_->typeNames.end()) {
+        v.type = t->second;
         return v;
     }
     if (auto c = index_->constants.find(n); c != index_->constants.end()) return constantValue(module_, c->second);
-    if (imports_.find(n) != imports_.end()) {
-        v.type = table_.named(Kind::Package, std::string(n));
+    if (const auto i = imports_.find(n); i != imports_.end()) {
+        v.type = i->second.type;
         return v;
     }
-    if (n == "print" || n == "len" || n == "assert" || n == "parallel") {
-        v.type = table_.named(Kind::Builtin, std::string(n));
-        return v;
+    const std::string_view builtins[] = {"print", "len", "assert", "parallel"};
+    for (int b = 0; b < 4; ++b) {
+        if (n == builtins[b]) {
+            v.type = builtins_[b];
+            return v;
+        }
     }
     return unknownValue(table_.unknown());
 }
@@ -86,7 +102,7 @@ bool Checker::declared(std::string_view n) {
     return lookup(n) != nullptr || index_->functions.find(n) != index_->functions.end() ||
            index_->records.find(n) != index_->records.end() ||
            index_->constants.find(n) != index_->constants.end() || imports_.find(n) != imports_.end() ||
-           (index_->enums != nullptr && index_->enums->count(std::string(n)) != 0) || n == "print" || n == "len" ||
+           index_->typeNames.find(n) != index_->typeNames.end() || n == "print" || n == "len" ||
            n == "assert" || n == "parallel";
 }
 
@@ -98,14 +114,10 @@ Value Checker::literal(const Node& node) {
         v.type = table_.basic(Kind::UntypedString);
     } else if (text == "true" || text == "false") {
         v.type = table_.basic(Kind::UntypedBool);
-    } else if (text.find('.') != std::string_view::npos) {
-        v.type = table_.basic(Kind::UntypedFloat);
-        v.known = true;
-        v.number = std::strtold(std::string(text).c_str(), nullptr);
     } else {
-        v.type = table_.basic(Kind::UntypedInt);
+        v.type = table_.basic(text.find('.') != std::string_view::npos ? Kind::UntypedFloat : Kind::UntypedInt);
         v.known = true;
-        v.number = std::strtold(std::string(text).c_str(), nullptr);
+        v.number = decimalValue(text);
     }
     return v;
 }
@@ -116,14 +128,13 @@ Value Checker::interpolation(const Node& node) {
     // column; otherwise it is the unquoted text, as the translation reads it, and an
     // error stands at the line.
     const bool plain = token.find('\\') == std::string_view::npos && token.size() >= 2;
-    GoText unquoted;
     std::string_view content;
     if (plain) {
         content = token.substr(1, token.size() - 2);
     } else {
-        GoText goForm;
-        appendGoStringToken(goForm, token);
-        if (unquoteGoString(goForm.view(), unquoted)) content = unquoted.view();
+        goForm_.clear();
+        appendGoStringToken(goForm_, token);
+        if (unquoteGoString(goForm_.view(), unquoted_)) content = unquoted_.view();
     }
     bool placeholders = false;
     for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at + 1)) {
@@ -328,8 +339,12 @@ Value Checker::enumValue(const Node& node) {
     Value v;
     v.constant = true;
     v.known = true;
-    v.type = table_.enumType(module_, node.Value.str());
-    if (!node.Children.empty()) v.number = std::strtold(node.Children[0].Value.str().c_str(), nullptr);
+    const auto e = index_->enumTypes.find(node.Value.view());
+    v.type = e == index_->enumTypes.end() ? table_.unknown() : e->second;
+    if (!node.Children.empty()) {
+        const std::string_view number = node.Children[0].Value.view();
+        std::from_chars(number.data(), number.data() + number.size(), v.number);
+    }
     return v;
 }
 

@@ -6,11 +6,14 @@
 
 namespace compiler::types {
 
-std::string Checker::memberGoName(std::string_view member) const {
+const std::string& Checker::memberGoName(std::string_view member) {
+    const auto known = goNames_.find(member);
+    if (known != goNames_.end()) return known->second;
     // The translation capitalises a member that some record declares or that the
     // library packages use; any other stays as written, which Go cannot reach.
-    if (members_.find(member) != members_.end() || isLibraryMethodWord(member)) return exportedName(member);
-    return std::string(member);
+    const bool capital = members_.find(member) != members_.end() || isLibraryMethodWord(member);
+    return goNames_.try_emplace(std::string(member), capital ? exportedName(member) : std::string(member))
+        .first->second;
 }
 
 Value Checker::member(const Node& node) {
@@ -76,21 +79,21 @@ Value Checker::member(const Node& node) {
 }
 
 Checker::MemberInfo Checker::recordMember(const Type* record, std::string_view member) {
-    MemberInfo info;
-    const std::string goName = memberGoName(member);
-    const std::size_t source = recordSource(record);
-    for (const Node& child : record->decl->Children) {
-        if (exportedName(child.Value.view()) != goName) continue;
-        info.found = true;
-        if (child.Kind == NodeKind::Field) {
-            info.type = typeOf(child.Children[0], source);
-        } else {
-            info.method = true;
-            info.type = signature(child, source);
+    auto members = recordMembers_.find(record);
+    if (members == recordMembers_.end()) {
+        // Each member under its Go name, the first of a name winning as in the Go text.
+        members = recordMembers_.try_emplace(record).first;
+        const std::size_t source = record->declSource;
+        for (const Node& child : record->decl->Children) {
+            MemberInfo info;
+            info.found = true;
+            info.method = child.Kind == NodeKind::Method;
+            info.type = info.method ? signature(child, source) : typeOf(child.Children[0], source);
+            members->second.try_emplace(exportedName(child.Value.view()), info);
         }
-        return info;
     }
-    return info;
+    const auto found = members->second.find(memberGoName(member));
+    return found == members->second.end() ? MemberInfo{} : found->second;
 }
 
 Checker::MemberInfo Checker::stdMember(const Type* stdType, std::string_view member) {
@@ -101,7 +104,7 @@ Checker::MemberInfo Checker::stdMember(const Type* stdType, std::string_view mem
         info.type = table_.unknown();
         return info;
     }
-    const std::string goName = memberGoName(member);
+    const std::string& goName = memberGoName(member);
     if (const GoStruct* type = findType(*package, stdType->name)) {
         for (const GoField& field : type->fields) {
             if (field.name != goName) continue;

@@ -32,7 +32,7 @@ void Checker::statement(const Node& node) {
 }
 
 void Checker::block(const Node& node, bool newScope) {
-    if (newScope) scopes_.emplace_back();
+    if (newScope) openScope();
     for (const Node& child : node.Children) statement(child);
     if (newScope) closeScope();
 }
@@ -139,11 +139,11 @@ void Checker::forLoop(const Node& node) {
             if (isValue(t)) fail(node.Children[0], "não é possível percorrer com for: " + show(t));
             break;
     }
-    scopes_.emplace_back();
+    openScope();
     Local local;
     local.type = element;
     local.decl = &node;
-    scopes_.back()[node.Value.view()] = local;
+    declare(node.Value.view(), local, node);
     block(node.Children[1], true);
     closeScope();
 }

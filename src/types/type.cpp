@@ -37,17 +37,28 @@ const Type* TypeTable::intern(const std::string& key, Type type) {
     return it->second.get();
 }
 
-const Type* TypeTable::basic(Kind kind) {
+const Type* TypeTable::make(Type type) {
+    made_.push_back(std::make_unique<Type>(std::move(type)));
+    return made_.back().get();
+}
+
+const Type* TypeTable::makeBasic(Kind kind) {
+    const Type*& slot = basic_[static_cast<std::size_t>(kind)];
     Type t;
     t.kind = kind;
-    return intern("b" + std::to_string(static_cast<int>(kind)), t);
+    slot = kind == Kind::Unknown ? unknown_ : kind == Kind::Void ? void_ : make(t);
+    return slot;
 }
 
 const Type* TypeTable::list(const Type* elem) {
-    Type t;
-    t.kind = Kind::List;
-    t.elem = elem;
-    return intern("l" + pointerKey(elem), t);
+    const Type*& slot = lists_[elem];
+    if (slot == nullptr) {
+        Type t;
+        t.kind = Kind::List;
+        t.elem = elem;
+        slot = make(t);
+    }
+    return slot;
 }
 
 const Type* TypeTable::array(std::int64_t size, const Type* elem) {
@@ -59,27 +70,37 @@ const Type* TypeTable::array(std::int64_t size, const Type* elem) {
 }
 
 const Type* TypeTable::map(const Type* key, const Type* value) {
-    Type t;
-    t.kind = Kind::Map;
-    t.key = key;
-    t.elem = value;
-    return intern("m" + pointerKey(key) + ":" + pointerKey(value), t);
+    const Type*& slot = maps_[{key, value}];
+    if (slot == nullptr) {
+        Type t;
+        t.kind = Kind::Map;
+        t.key = key;
+        t.elem = value;
+        slot = make(t);
+    }
+    return slot;
 }
 
 const Type* TypeTable::pointer(const Type* target) {
-    Type t;
-    t.kind = Kind::Pointer;
-    t.elem = target;
-    return intern("p" + pointerKey(target), t);
+    const Type*& slot = pointers_[target];
+    if (slot == nullptr) {
+        Type t;
+        t.kind = Kind::Pointer;
+        t.elem = target;
+        slot = make(t);
+    }
+    return slot;
 }
 
-const Type* TypeTable::record(const std::string& module, const std::string& name, const Node* decl) {
+const Type* TypeTable::record(const std::string& module, const std::string& name, const Node* decl,
+                              std::size_t source) {
     Type t;
     t.kind = Kind::Record;
     t.module = module;
     t.name = name;
     t.decl = decl;
-    return intern("r" + module + "\n" + name, t);
+    t.declSource = source;
+    return make(std::move(t));
 }
 
 const Type* TypeTable::enumType(const std::string& module, const std::string& name) {
@@ -87,7 +108,7 @@ const Type* TypeTable::enumType(const std::string& module, const std::string& na
     t.kind = Kind::Enum;
     t.module = module;
     t.name = name;
-    return intern("e" + module + "\n" + name, t);
+    return make(std::move(t));
 }
 
 const Type* TypeTable::std(const std::string& package, const std::string& name) {
@@ -104,9 +125,12 @@ const Type* TypeTable::func(const std::vector<const Type*>& params, const Type* 
     t.params = params;
     t.result = result;
     t.variadic = variadic;
-    std::string key = variadic ? "fv" : "f";
-    for (const Type* p : params) key += pointerKey(p) + ",";
-    key += "->" + pointerKey(result);
+    // The key is the raw bytes of the pointers: types are interned, so equal pointers
+    // mean equal types.
+    std::string key(variadic ? "F" : "f");
+    const auto append = [&key](const Type* p) { key.append(reinterpret_cast<const char*>(&p), sizeof p); };
+    for (const Type* p : params) append(p);
+    append(result);
     return intern(key, t);
 }
 
@@ -114,7 +138,7 @@ const Type* TypeTable::named(Kind kind, const std::string& name) {
     Type t;
     t.kind = kind;
     t.name = name;
-    return intern("n" + std::to_string(static_cast<int>(kind)) + name, t);
+    return make(std::move(t));
 }
 
 std::string displayName(std::string_view name) {

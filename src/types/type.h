@@ -2,7 +2,9 @@
 // produces for each Velora construct, named the way a Velora programmer writes them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ struct Type {
     std::string module;          // Record, Enum: module key; Std: package name
     std::string name;            // Record, Enum, Std, TypeName, Package, Builtin: the declared name
     const Node* decl = nullptr;  // Record: its struct/class node
+    std::size_t declSource = 0;  // Record: the index of the source that declares it
     std::vector<const Type*> params;  // Func
     const Type* result = nullptr;     // Func: nullptr when it returns nothing
     bool variadic = false;            // Func: the last parameter is ...T (its elem type in params)
@@ -50,20 +53,38 @@ public:
     TypeTable();
     const Type* unknown() const { return unknown_; }
     const Type* voidType() const { return void_; }
-    const Type* basic(Kind kind);
+    const Type* basic(Kind kind) {
+        const Type* known = basic_[static_cast<std::size_t>(kind)];
+        return known != nullptr ? known : makeBasic(kind);
+    }
     const Type* list(const Type* elem);
     const Type* array(std::int64_t size, const Type* elem);
     const Type* map(const Type* key, const Type* value);
     const Type* pointer(const Type* target);
-    const Type* record(const std::string& module, const std::string& name, const Node* decl);
+    // A record or an enum is its own type: each call makes a new one, for the one
+    // declaration that asks.
+    const Type* record(const std::string& module, const std::string& name, const Node* decl, std::size_t source);
     const Type* enumType(const std::string& module, const std::string& name);
     const Type* std(const std::string& package, const std::string& name);
     const Type* func(const std::vector<const Type*>& params, const Type* result, bool variadic);
-    const Type* named(Kind kind, const std::string& name);  // TypeName, Package, Builtin
+    const Type* named(Kind kind, const std::string& name);  // TypeName, Package, Builtin: a new one each time
 
 private:
+    struct PairHash {
+        std::size_t operator()(const std::pair<const Type*, const Type*>& p) const noexcept {
+            return std::hash<const void*>{}(p.first) * 31 + std::hash<const void*>{}(p.second);
+        }
+    };
     const Type* intern(const std::string& key, Type type);
-    std::map<std::string, std::unique_ptr<Type>> types_;
+    const Type* make(Type type);
+    const Type* makeBasic(Kind kind);
+    std::unordered_map<std::string, std::unique_ptr<Type>> types_;
+    // The types every expression asks for, found without building a key.
+    std::vector<std::unique_ptr<Type>> made_;
+    std::array<const Type*, 32> basic_{};
+    std::unordered_map<const Type*, const Type*> lists_;
+    std::unordered_map<const Type*, const Type*> pointers_;
+    std::unordered_map<std::pair<const Type*, const Type*>, const Type*, PairHash> maps_;
     const Type* unknown_;
     const Type* void_;
 };
