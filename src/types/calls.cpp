@@ -43,9 +43,7 @@ Value Checker::call(const Node& node) {
     switch (t->kind) {
         case Kind::Builtin: return builtinCall(node, t->name);
         case Kind::TypeName: {
-            if (index_->records.find(t->name) != index_->records.end()) {
-                return constructorCall(node, recordType(*index_, t->name));
-            }
+            if (const auto* record = index_->find(t->name, NodeKind::Struct)) return constructorCall(node, record->type);
             break;
         }
         case Kind::Func:

@@ -61,34 +61,35 @@ void Checker::indexProgram() {
     for (int b = 0; b < 4; ++b) builtins_[b] = table_.named(Kind::Builtin, builtins[b]);
     assertType_ = table_.func({table_.basic(Kind::Bool), table_.basic(Kind::String)}, nullptr, false);
     parallelType_ = table_.func({table_.func({}, nullptr, false)}, nullptr, true);
-    for (const auto& [key, names] : exports_) {
-        for (const auto& [name, goName] : names) modules_[key].exported.try_emplace(name, true);
-    }
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         const Source& source = sources_[i];
         ModuleIndex& module = modules_[source.Module];
         if (module.enums == nullptr) {
             module.enums = &source.Enums;
             for (const auto& [name, variants] : source.Enums) {
-                const Type* type = table_.enumType(source.Module, name);
-                module.enumTypes.try_emplace(name, type);
-                module.typeNames.try_emplace(name, table_.named(Kind::TypeName, name));
+                ModuleIndex::Symbol symbol;
+                symbol.kind = NodeKind::Enum;
+                symbol.type = table_.enumType(source.Module, name);
+                module.symbols.try_emplace(name, symbol);
             }
         }
         for (const Node& statement : source.Tree.Children) {
-            const std::string name(declaredName(statement));
+            ModuleIndex::Symbol symbol;
+            symbol.declaration = Declaration{&statement, i};
             switch (statement.Kind) {
-                case NodeKind::Fn: module.functions.try_emplace(name, Declaration{&statement, i}); break;
+                case NodeKind::Fn:
+                case NodeKind::Const: symbol.kind = statement.Kind; break;
                 case NodeKind::Struct:
-                case NodeKind::Class:
-                    if (!module.records.try_emplace(name, Declaration{&statement, i}).second) break;
-                    module.recordTypes.try_emplace(name, table_.record(source.Module, name, &statement, i));
-                    module.typeNames.try_emplace(name, table_.named(Kind::TypeName, name));
+                case NodeKind::Class: {
+                    symbol.kind = NodeKind::Struct;
+                    const std::string name(declaredName(statement));
+                    symbol.type = table_.record(source.Module, name, &statement, i);
                     for (const Node& member : statement.Children) members_.try_emplace(member.Value.str(), true);
                     break;
-                case NodeKind::Const: module.constants.try_emplace(name, Declaration{&statement, i}); break;
-                default: break;
+                }
+                default: continue;
             }
+            module.symbols.try_emplace(std::string(declaredName(statement)), symbol);
         }
     }
 }
@@ -153,11 +154,7 @@ void Checker::checkExportedNames(const Source& source) {
         if (top.Kind != NodeKind::Fn || !top.Value.view().starts_with("pub ")) continue;
         const std::string goName = exportedName(declaredName(top));
         if (goName == declaredName(top)) continue;
-        const bool taken = index_->functions.find(goName) != index_->functions.end() ||
-                           index_->records.find(goName) != index_->records.end() ||
-                           index_->constants.find(goName) != index_->constants.end() ||
-                           index_->enumTypes.find(goName) != index_->enumTypes.end();
-        if (taken) {
+        if (index_->symbols.find(goName) != index_->symbols.end()) {
             fail(top, "pub fn " + std::string(declaredName(top)) + " e " + goName +
                           " diferem só na primeira letra, e o Go os escreve com o mesmo nome");
         }
@@ -213,9 +210,14 @@ void Checker::checkRecord(const Node& record) {
         fail(record, "registro contém a si mesmo: " + displayName(record.Value.view()));
     }
     // Go capitalises every member, so two that differ only in their first letter's case
-    // would be one Go name.
+    // would be one Go name. Members that all begin with a small ASCII letter cannot
+    // meet so.
+    const bool plain = std::all_of(record.Children.begin(), record.Children.end(), [](const Node& child) {
+        return !child.Value.empty() && child.Value[0] >= 'a' && child.Value[0] <= 'z';
+    });
     NameMap<std::string_view> goNames;
     for (const Node& child : record.Children) {
+        if (plain) break;
         auto [it, fresh] = goNames.try_emplace(exportedName(child.Value.view()), child.Value.view());
         if (!fresh) {
             fail(Node(NodeKind::Name, child.Value, child.Line),
@@ -284,15 +286,19 @@ int Checker::columnOfPublicName(const Node& fn) const {
 }
 
 Checker::Local* Checker::lookup(std::string_view name) {
-    const auto found = scopes_.innermost.find(name);
-    if (found == scopes_.innermost.end() || found->second < 0) return nullptr;
-    return &scopes_.locals[static_cast<std::size_t>(found->second)].local;
+    const std::size_t id = scopes_.names.indexOf(name);
+    if (id == NameSet::npos || scopes_.innermost[id] < 0) return nullptr;
+    return &scopes_.locals[static_cast<std::size_t>(scopes_.innermost[id])].local;
 }
 
 void Checker::declare(std::string_view name, Local local, const Node& at) {
-    auto found = scopes_.innermost.find(name);
-    if (found == scopes_.innermost.end()) found = scopes_.innermost.emplace(name, -1).first;
-    const int previous = found->second;
+    std::size_t id = scopes_.names.indexOf(name);
+    if (id == NameSet::npos) {
+        id = scopes_.names.size();
+        scopes_.names.insert(name);
+        scopes_.innermost.push_back(-1);
+    }
+    const int previous = scopes_.innermost[id];
     if (previous >= 0) {
         if (static_cast<std::size_t>(previous) >= scopes_.starts.back()) {
             // Only the statements of a script, or a parameter and a name of the function's
@@ -302,8 +308,8 @@ void Checker::declare(std::string_view name, Local local, const Node& at) {
             return;
         }
     }
-    found->second = static_cast<int>(scopes_.locals.size());
-    scopes_.locals.push_back(Entry{name, local, previous});
+    scopes_.innermost[id] = static_cast<int>(scopes_.locals.size());
+    scopes_.locals.push_back(Entry{id, local, previous});
 }
 
 void Checker::closeScope() {
@@ -317,7 +323,7 @@ void Checker::closeScope() {
     }
     for (std::size_t i = scopes_.locals.size(); i > start; --i) {
         const Entry& entry = scopes_.locals[i - 1];
-        scopes_.innermost.find(entry.name)->second = entry.previous;
+        scopes_.innermost[entry.name] = entry.previous;
     }
     scopes_.locals.resize(start);
     scopes_.starts.pop_back();

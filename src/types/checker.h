@@ -11,6 +11,7 @@
 
 #include "gogen/emitter.h"
 #include "support/name_hash.h"
+#include "support/name_set.h"
 #include "syntax/node.h"
 #include "syntax/source.h"
 #include "types/check_types.h"
@@ -23,13 +24,13 @@ struct GoFunc;
 // What an expression is: its type and what Go knows of it besides.
 struct Value {
     const Type* type = nullptr;
-    bool constant = false;     // a Go constant for certain
-    bool notConstant = false;  // certainly not a constant
-    bool known = false;        // `number` holds the constant's value
     long double number = 0;
-    bool addressable = false;  // a variable, or an element or field of one
-    bool mapIndex = false;     // m[k]: assignable, though not addressable
-    bool call = false;         // a call Go accepts as a statement
+    bool constant : 1 = false;     // a Go constant for certain
+    bool notConstant : 1 = false;  // certainly not a constant
+    bool known : 1 = false;        // `number` holds the constant's value
+    bool addressable : 1 = false;  // a variable, or an element or field of one
+    bool mapIndex : 1 = false;     // m[k]: assignable, though not addressable
+    bool call : 1 = false;         // a call Go accepts as a statement
 };
 
 // Hashing for maps looked up by string_view without building a string.
@@ -47,14 +48,21 @@ struct Declaration {
 };
 
 struct ModuleIndex {
-    NameMap<Declaration> functions;  // by name less "pub "
-    NameMap<Declaration> records;
-    NameMap<Declaration> constants;
-    NameMap<bool> exported;  // names of its public functions
+    // A top-level name of the module: a function, record, constant or enum (the first
+    // of a name, as the checks before this pass allow only one).
+    struct Symbol {
+        NodeKind kind = NodeKind::Fn;  // Fn, Struct (records), Const or Enum
+        Declaration declaration;       // none for an enum
+        const Type* type = nullptr;    // a record's or an enum's own type
+        mutable const Type* typeName = nullptr;   // the same named where a value should be, once asked
+        mutable const Type* signature = nullptr;  // a function's, once asked
+    };
+    NameMap<Symbol> symbols;
+    const Symbol* find(std::string_view name, NodeKind kind) const {
+        const auto found = symbols.find(name);
+        return found == symbols.end() || found->second.kind != kind ? nullptr : &found->second;
+    }
     const EnumTable* enums = nullptr;
-    NameMap<const Type*> recordTypes;
-    NameMap<const Type*> enumTypes;
-    NameMap<const Type*> typeNames;  // records and enums named where a value should be
 };
 
 // What an import alias stands for in a file.
@@ -82,15 +90,16 @@ private:
     // Every name in scope, innermost declaration first: one lookup finds a name at any
     // depth. A scope is the stretch of `locals_` from its start.
     struct Entry {
-        std::string_view name;
+        std::size_t name;  // its position in Scopes::names
         Local local;
         int previous;  // the declaration it hides, or -1
     };
-    // Names leave `innermost` as -1 rather than being erased, so that the table stops
-    // allocating once it has seen a program's local names.
+    // Every local name the program uses gets a number once; `innermost` gives, by that
+    // number, the position in `locals` of its innermost declaration, or -1.
     struct Scopes {
+        support::NameSet names;
+        std::vector<int> innermost;
         std::vector<Entry> locals;
-        std::unordered_map<std::string_view, int, NameHash> innermost;
         std::vector<std::size_t> starts;
     };
 

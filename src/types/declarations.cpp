@@ -6,10 +6,6 @@
 namespace compiler::types {
 namespace {
 
-bool isScalarName(std::string_view v) {
-    return v == "int" || v == "bool" || v == "float" || v == "float64" || v == "string" || v == "any";
-}
-
 // The parts of a parameter list "A, func(B, C) D" split at its top-level commas.
 std::vector<std::string_view> splitTopLevel(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -33,8 +29,15 @@ std::vector<std::string_view> splitTopLevel(std::string_view text) {
 
 const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     const std::string_view v = typeNode.Value.view();
+    // The order of the translation's own rules: Go's own names first, as written.
+    if (v == "int") return table_.basic(Kind::Int);
+    if (v == "string") return table_.basic(Kind::String);
+    if (v == "bool") return table_.basic(Kind::Bool);
+    if (v == "float64") return table_.basic(Kind::Float);
+    if (v == "any") return table_.basic(Kind::Any);
     const ModuleIndex& index = *sourceModules_[source];
-    if (const auto e = index.enumTypes.find(v); e != index.enumTypes.end()) return e->second;
+    const auto named = index.symbols.find(v);
+    if (named != index.symbols.end() && named->second.kind == NodeKind::Enum) return named->second.type;
     if (v.starts_with('[') && v.ends_with(']') && !typeNode.Children.empty()) {
         const Type* elem = typeOf(typeNode.Children[0], source);
         if (v == "[]") return table_.list(elem);
@@ -43,18 +46,12 @@ const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     if (v == "map" && typeNode.Children.size() == 2) {
         return table_.map(typeOf(typeNode.Children[0], source), typeOf(typeNode.Children[1], source));
     }
-    if (const auto r = index.recordTypes.find(v); r != index.recordTypes.end()) return r->second;
+    if (named != index.symbols.end() && named->second.kind == NodeKind::Struct) return named->second.type;
     if (v == "postgres.Connection") return table_.pointer(table_.std("postgres", "Connection"));
     if (v == "http.ServerHandle") return table_.pointer(table_.std("http", "ServerHandle"));
     if (v == "http.Request") return table_.std("http", "Request");
     if (v == "http.Response") return table_.std("http", "Response");
-    if (isScalarName(v)) {
-        if (v == "int") return table_.basic(Kind::Int);
-        if (v == "bool") return table_.basic(Kind::Bool);
-        if (v == "string") return table_.basic(Kind::String);
-        if (v == "any") return table_.basic(Kind::Any);
-        return table_.basic(Kind::Float);
-    }
+    if (v == "float") return table_.basic(Kind::Float);
     return table_.unknown();
 }
 
@@ -72,8 +69,8 @@ const Type* Checker::signature(const Node& fn, std::size_t source) {
 }
 
 const Type* Checker::recordType(const ModuleIndex& module, std::string_view name) {
-    const auto record = module.recordTypes.find(name);
-    return record == module.recordTypes.end() ? table_.unknown() : record->second;
+    const auto* record = module.find(name, NodeKind::Struct);
+    return record == nullptr ? table_.unknown() : record->type;
 }
 
 bool Checker::recordComparable(const Type* record) {

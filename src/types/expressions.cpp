@@ -1,5 +1,4 @@
 // Expressions: names, literals, operators, indexing and member access.
-#include <charconv>
 #include <cmath>
 
 #include "gogen/emitter.h"
@@ -18,9 +17,15 @@ long double decimalValue(std::string_view text) {
         for (char c : text) value = value * 10 + (c - '0');
         return value;
     }
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    long double whole = 0;
+    for (char c : text.substr(0, dot)) whole = whole * 10 + (c - '0');
+    long double fraction = 0;
+    long double scale = 1;
+    for (char c : text.substr(dot + 1)) {
+        fraction = fraction * 10 + (c - '0');
+        scale *= 10;
+    }
+    return whole + fraction / scale;
 }
 
 Value unknownValue(const Type* unknown) {
@@ -73,15 +78,22 @@ Value Checker::name(const Node& node, bool read) {
         v.addressable = true;
         return v;
     }
-    if (auto fn = index_->functions.find(n); fn != index_->functions.end()) {
-        v.type = signature(*fn->second.node, fn->second.source);
-        return v;
+    if (const auto found = index_->symbols.find(n); found != index_->symbols.end()) {
+        const ModuleIndex::Symbol& symbol = found->second;
+        switch (symbol.kind) {
+            case NodeKind::Fn:
+                if (symbol.signature == nullptr) {
+                    symbol.signature = signature(*symbol.declaration.node, symbol.declaration.source);
+                }
+                v.type = symbol.signature;
+                return v;
+            case NodeKind::Const: return constantValue(module_, symbol.declaration);
+            default:
+                if (symbol.typeName == nullptr) symbol.typeName = table_.named(Kind::TypeName, std::string(n));
+                v.type = symbol.typeName;
+                return v;
+        }
     }
-    if (const auto t = index_->typeNames.find(n); t != index_->typeNames.end()) {
-        v.type = t->second;
-        return v;
-    }
-    if (auto c = index_->constants.find(n); c != index_->constants.end()) return constantValue(module_, c->second);
     if (const auto i = imports_.find(n); i != imports_.end()) {
         v.type = i->second.type;
         return v;
@@ -99,10 +111,8 @@ Value Checker::name(const Node& node, bool read) {
 // Whether the name means anything where it stands (a placeholder of an interpolated
 // string is looked up by Go, not by the name checks).
 bool Checker::declared(std::string_view n) {
-    return lookup(n) != nullptr || index_->functions.find(n) != index_->functions.end() ||
-           index_->records.find(n) != index_->records.end() ||
-           index_->constants.find(n) != index_->constants.end() || imports_.find(n) != imports_.end() ||
-           index_->typeNames.find(n) != index_->typeNames.end() || n == "print" || n == "len" ||
+    return lookup(n) != nullptr || index_->symbols.find(n) != index_->symbols.end() ||
+           imports_.find(n) != imports_.end() || n == "print" || n == "len" ||
            n == "assert" || n == "parallel";
 }
 
@@ -339,12 +349,9 @@ Value Checker::enumValue(const Node& node) {
     Value v;
     v.constant = true;
     v.known = true;
-    const auto e = index_->enumTypes.find(node.Value.view());
-    v.type = e == index_->enumTypes.end() ? table_.unknown() : e->second;
-    if (!node.Children.empty()) {
-        const std::string_view number = node.Children[0].Value.view();
-        std::from_chars(number.data(), number.data() + number.size(), v.number);
-    }
+    const auto* e = index_->find(node.Value.view(), NodeKind::Enum);
+    v.type = e == nullptr ? table_.unknown() : e->type;
+    if (!node.Children.empty()) v.number = decimalValue(node.Children[0].Value.view());
     return v;
 }
 

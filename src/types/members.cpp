@@ -30,8 +30,9 @@ Value Checker::member(const Node& node) {
             if (!imported.module.empty()) {
                 const auto module = modules_.find(imported.module);
                 if (module == modules_.end()) return v;
-                const auto fn = module->second.functions.find(m);
-                if (fn != module->second.functions.end()) v.type = signature(*fn->second.node, fn->second.source);
+                if (const auto* fn = module->second.find(m, NodeKind::Fn)) {
+                    v.type = signature(*fn->declaration.node, fn->declaration.source);
+                }
                 return v;
             }
             const StandardModule* standard = standardModule(imported.package);

@@ -38,8 +38,8 @@ const Type* TypeTable::intern(const std::string& key, Type type) {
 }
 
 const Type* TypeTable::make(Type type) {
-    made_.push_back(std::make_unique<Type>(std::move(type)));
-    return made_.back().get();
+    made_.push_back(std::move(type));
+    return &made_.back();
 }
 
 const Type* TypeTable::makeBasic(Kind kind) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <map>
 #include <memory>
@@ -80,7 +81,7 @@ private:
     const Type* makeBasic(Kind kind);
     std::unordered_map<std::string, std::unique_ptr<Type>> types_;
     // The types every expression asks for, found without building a key.
-    std::vector<std::unique_ptr<Type>> made_;
+    std::deque<Type> made_;
     std::array<const Type*, 32> basic_{};
     std::unordered_map<const Type*, const Type*> lists_;
     std::unordered_map<const Type*, const Type*> pointers_;
