@@ -32,6 +32,10 @@ std::optional<Mutant> makeMutant(std::uint64_t seed, const std::vector<Project>&
 }
 
 void generate(Mutant& m, const std::string& root) {
+    m.accepted = false;
+    m.typeError.clear();
+    m.earlierError.clear();
+    m.internalError.clear();
     m.projectDir = joinPath(root, "p" + std::to_string(m.seed));
     m.uncheckedDir = joinPath(root, "u" + std::to_string(m.seed));
     const std::string checkedDir = joinPath(root, "c" + std::to_string(m.seed));

@@ -44,7 +44,13 @@ std::string messageShape(std::string_view messages, const std::vector<std::strin
             }
         }
     }
-    for (std::string_view basic : {"int", "float", "string", "bool", "any"}) names.erase(basic);
+    // Type names, and the words of velora's own messages that a program may also use as
+    // names, stay.
+    for (std::string_view kept : {"int", "float", "string", "bool", "any", "valor", "valores", "tipo", "nome",
+                                  "função", "argumento", "argumentos", "método", "campo", "chave", "índice",
+                                  "condição", "retorno", "recebido", "esperado", "de", "do", "da", "no", "e"}) {
+        names.erase(kept);
+    }
     std::string shape;
     for (std::size_t i = 0; i < first.size();) {
         if (!isWordByte(static_cast<unsigned char>(first[i]))) {

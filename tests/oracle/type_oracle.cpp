@@ -8,7 +8,8 @@
 //
 // Seeds are numbered; each number picks the program, the file and the mutation, so a
 // disagreement is replayed with its number and a count of 1 (a count of at most 5
-// shows every mutant).
+// shows every mutant). With a count, the time left after the mutants goes to making
+// each disagreeing program smaller.
 #include <unistd.h>
 
 #include <atomic>
@@ -25,7 +26,7 @@
 #include "gogen/project_generation.h"
 #include "oracle/go_verdict.h"
 #include "oracle/mutant.h"
-#include "oracle/species.h"
+#include "oracle/reduce.h"
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -132,8 +133,10 @@ void report(const Mutant& m, const GoVerdict& go, std::string_view title) {
 
 // Judges a batch of generated mutants with Go and reports each disagreement. A
 // candidate found by the batch compile is confirmed by a real `go build` of its own.
+// With `reduceUntil`, a disagreement is also shown as the smallest program found
+// before then that still disagrees the same way.
 void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& root, std::size_t number, Tally& tally,
-           bool verbose) {
+           bool verbose, std::optional<Clock::time_point> reduceUntil) {
     std::vector<std::string> dirs;
     for (const Mutant& m : batch) dirs.push_back(m.uncheckedDir);
     const std::string batchDir = joinPath(root, "batch" + std::to_string(number));
@@ -147,26 +150,27 @@ void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& roo
         stepStarted = nowSeconds();
         GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(m.uncheckedDir);
         if (verdicts[k] && verdict.builds != m.accepted) verdict = go.build(m.uncheckedDir);
-        if (verdict.builds != m.accepted) {
-            tally.add(m, &Counts::disagreements);
-            const std::string title = m.accepted ? "divergência: aceito pelos tipos, o Go falha"
-                                                 : "divergência: recusado pelos tipos, o Go compila";
-            std::vector<std::string_view> sources;
-            for (const auto& [file, text] : m.project.files) sources.push_back(text);
-            const std::string kind =
-                (m.accepted ? "aceito pelos tipos; go: " : "recusado pelos tipos: ") +
-                messageShape(withoutProjectDir(m.accepted ? verdict.messages : m.typeError, m.projectDir), sources);
-            std::vector<std::uint64_t>& seeds = tally.kinds[kind];
-            seeds.push_back(m.seed);
-            if (seeds.size() <= kFullReportsPerKind) {
-                report(m, verdict, title);
-            } else {
-                std::cout << "\n" << title << ": semente " << m.seed << " (" << kind << ")" << std::endl;
-            }
-        } else if (verbose) {
-            report(m, verdict, "concordam");
-        }
         support::removeAll(m.uncheckedDir);
+        const std::string kind = disagreementKind(m, verdict);
+        if (kind.empty()) {
+            if (verbose) report(m, verdict, "concordam");
+            continue;
+        }
+        tally.add(m, &Counts::disagreements);
+        const std::string title = m.accepted ? "divergência: aceito pelos tipos, o Go falha"
+                                             : "divergência: recusado pelos tipos, o Go compila";
+        std::vector<std::uint64_t>& seeds = tally.kinds[kind];
+        seeds.push_back(m.seed);
+        if (seeds.size() > kFullReportsPerKind) {
+            std::cout << "\n" << title << ": semente " << m.seed << " (" << kind << ")" << std::endl;
+            continue;
+        }
+        report(m, verdict, title);
+        if (reduceUntil) {
+            stepStarted = 0;  // each try is a step of its own, bounded by the go timeout
+            const auto [smaller, smallerVerdict] = reduce(m, verdict, kind, go, root, *reduceUntil);
+            report(smaller, smallerVerdict, "reduzido");
+        }
     }
     stepStarted = 0;
 }
@@ -279,7 +283,10 @@ int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count
             }
             stepStarted = 0;
         }
-        if (!batch.empty()) judge(batch, go, temp.path(), batches++, tally, verbose);
+        if (!batch.empty()) {
+            judge(batch, go, temp.path(), batches++, tally, verbose,
+                  count ? std::optional<Clock::time_point>(deadline) : std::nullopt);
+        }
     }
     if (!count || *count > 5) printOperators(tally);
     if (!tally.kinds.empty()) {
