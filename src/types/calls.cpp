@@ -103,6 +103,12 @@ void Checker::arguments(const Node& node, std::string_view named, const Type* fu
     }
 }
 
+bool Checker::isPrintCall(const Node& node) {
+    if (node.Kind != NodeKind::Call || node.Children[0].Kind != NodeKind::Name) return false;
+    const std::string_view callee = node.Children[0].Value.view();
+    return callee == "print" && lookup(callee) == nullptr && index_->symbols.find(callee) == index_->symbols.end();
+}
+
 Value Checker::builtinCall(const Node& node, std::string_view builtin) {
     Value result;
     result.notConstant = true;
@@ -110,7 +116,12 @@ Value Checker::builtinCall(const Node& node, std::string_view builtin) {
     result.type = table_.voidType();
     const std::size_t got = node.Children.size() - 1;
     if (builtin == "print") {
-        // fmt.Println takes each value as any.
+        // fmt.Println takes each value as any. Its own two results may be handed on whole
+        // to another fmt.Println, as its only argument.
+        if (node.Children.size() == 2 && isPrintCall(node.Children[1])) {
+            expr(node.Children[1]);
+            return result;
+        }
         for (std::size_t i = 1; i < node.Children.size(); ++i) {
             requireAssignable(node.Children[i], valueOf(node.Children[i]), table_.basic(Kind::Any), "");
         }

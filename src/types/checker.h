@@ -143,6 +143,7 @@ private:
     // calls (calls.cpp)
     Value call(const Node& node);
     Value builtinCall(const Node& node, std::string_view builtin);
+    bool isPrintCall(const Node& node);
     Value constructorCall(const Node& node, const Type* record);
     void arguments(const Node& node, std::string_view named, const Type* func, std::size_t first);
     std::string calleeName(const Node& call);

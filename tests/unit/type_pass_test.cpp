@@ -187,6 +187,7 @@ TEST(TypePass, AcceptsWhatGoAccepts) {
         "let total = 0\nfor x in [1, 2, 3] {\n    total += x\n}\nprint(total)\n",
         "fn main() {\n    let a: [2]float = [1.5, 2.5]\n    let q: any = a\n    print(q, a[1] * 2)\n}\n",
         "fn main() {\n    let nome = \"a\"\n    print(f\"{nome}\\n\")\n}\n",
+        "fn main() {\n    print(print(1, 2))\n}\n",
         "fn main() {\n    let x = 7 / 2\n    let y = 7.0 / 2\n    let z = \"a\" + \"b\"\n    print(x, y, z, 1 == 1.0)\n}\n",
     };
     for (const char* program : programs) EXPECT_EQ(firstTypeError(program), "") << program;
