@@ -82,4 +82,18 @@ std::string withVeloraNames(std::string_view goText) {
     return text;
 }
 
+std::string goModuleFolder(std::string_view key) {
+    std::string folder;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        const std::size_t slash = std::min(key.find('/', start), key.size());
+        const std::string_view segment = key.substr(start, slash - start);
+        if (!folder.empty()) folder += '/';
+        if (segment == "internal") folder += kGoRenamePrefix;
+        folder += segment;
+        start = slash + 1;
+    }
+    return folder;
+}
+
 }  // namespace compiler

@@ -19,6 +19,11 @@ inline constexpr std::string_view kGoRenamePrefix = "__vr_n_";
 // the set: they are velora's own builtins, which no program can declare.
 bool isGoReservedName(std::string_view name) noexcept;
 
+// The folder below src/ of the generated module that holds the project module `key`
+// ("shop/cart"). Go lets only the packages below a folder named internal's parent
+// import it, and the entry package is not below src/, so such a segment is renamed.
+std::string goModuleFolder(std::string_view key);
+
 // `goText` with kGoRenamePrefix taken off every name that carries it, once: the
 // spelling of the program's own names, for messages that quote generated text.
 std::string withVeloraNames(std::string_view goText);

@@ -2,6 +2,7 @@
 
 #include "check/module_symbols.h"
 #include "check/validate.h"
+#include "gogen/go_names.h"
 #include "gogen/gotool.h"
 #include "gogen/stdlib_texts.h"
 #include "gogen/translate.h"
@@ -84,7 +85,8 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             }
             const std::string text =
                 checkAndTranslateUnformatted(resolved.exports, module.records, members, module.symbols, source);
-            const std::string dir = source.Module == "main" ? out : joinPath(joinPath(out, "src"), source.Module);
+            const std::string dir =
+                source.Module == "main" ? out : joinPath(joinPath(out, "src"), goModuleFolder(source.Module));
             support::makeDirs(dir);
             const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");
             support::writeFile(file, text);

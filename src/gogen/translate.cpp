@@ -125,7 +125,7 @@ std::vector<emitter::ImportLine> emitter::registerImports(const std::vector<std:
         if (isGoReservedName(alias)) line = kGoRenamePrefix;
         line += alias;
         line += ' ';
-        line += support::quote("velapp/src/" + key);
+        line += support::quote("velapp/src/" + goModuleFolder(key));
         lines.push_back({std::string(alias), std::move(line)});
     }
     return lines;

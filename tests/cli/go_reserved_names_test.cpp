@@ -82,4 +82,20 @@ TEST(GoReservedNames, UnusedImportsBuild) {
     EXPECT_EQ(result.status, 0);
 }
 
+// Go lets only the packages below an internal folder's parent import it; velora's
+// modules are all importable from the entry file.
+TEST(GoReservedNames, ModuleNamedInternalBuilds) {
+    if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
+    support::TempDir project("velora-cli-");
+    writeTree(project.path(), {
+                                  {"src/internal/i.vel", "module internal\n\npub fn f() -> int {\n    return 1\n}\n"},
+                                  {"src/a/internal/b/b.vel", "module b\n\npub fn g() -> int {\n    return 2\n}\n"},
+                                  {"main.vel", "import app.internal\nimport app.a.internal.b\n\nprint(internal.f(), b.g())\n"},
+                              });
+    const auto result = clitest::velora({"run"}, project.path());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "1 2\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 }  // namespace
