@@ -68,6 +68,8 @@ std::optional<Mutation> mutateOnce(std::string_view text, Rng& rng) {
     std::vector<NamedOperator> operators = expressionOperators();
     for (const NamedOperator& op : statementOperators()) operators.push_back(op);
     for (const NamedOperator& op : valueOperators()) operators.push_back(op);
+    for (const NamedOperator& op : declarationOperators()) operators.push_back(op);
+    for (const NamedOperator& op : localOperators()) operators.push_back(op);
     // A few operators picked at random, so that each gets its share; then every one in
     // turn from a random start.
     for (int tries = 0; tries < 8; ++tries) {

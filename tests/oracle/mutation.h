@@ -48,10 +48,13 @@ struct NamedOperator {
     MutationOperator apply;
 };
 
-// The operators on expressions, on statements and on constant values, in a fixed order.
+// The operators on expressions, statements, constant values, declarations and locals,
+// in a fixed order.
 std::vector<NamedOperator> expressionOperators();
 std::vector<NamedOperator> statementOperators();
 std::vector<NamedOperator> valueOperators();
+std::vector<NamedOperator> declarationOperators();
+std::vector<NamedOperator> localOperators();
 
 // One mutation of `text` by an operator the generator picks; the next operator is
 // tried while the picked one finds no place to apply. Nothing when the text does not

@@ -184,6 +184,53 @@ std::optional<Mutation> returnInBlock(const Tokens& t, Rng& rng) {
                                                                     statement, head + " " + statement + " }")};
 }
 
+// f"..." texts: a placeholder renamed, made into something that is not a name, or
+// added; a plain text given a placeholder.
+std::optional<Mutation> changeInterpolation(const Tokens& t, Rng& rng) {
+    std::vector<std::size_t> sites;
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t.at(i).kind == Kind::String && !inHeaderLine(t, i)) sites.push_back(i);
+        if (t.at(i).kind == Kind::Word && !isKeyword(t.at(i).text)) names.push_back(t.at(i).text);
+    }
+    if (sites.empty() || names.empty()) return std::nullopt;
+    const std::size_t i = rng.pick(sites);
+    const bool interpolated = i > 0 && t.at(i - 1).text == "f" && t.at(i - 1).end() == t.at(i).offset;
+    std::string literal(t.at(i).text);
+    const std::size_t open = literal.find('{');
+    const std::size_t close = open == std::string::npos ? std::string::npos : literal.find('}', open);
+    static const std::vector<std::string> odd = {"1", "self", "if", " x ", "a.b", "naoExiste", ""};
+    std::string placeholder = rng.below(2) == 0 ? std::string(rng.pick(names)) : rng.pick(odd);
+    if (close != std::string::npos && rng.below(3) != 0) {
+        literal.replace(open + 1, close - open - 1, placeholder);
+    } else {
+        literal.insert(literal.size() - 1, "{" + placeholder + "}");
+    }
+    const std::size_t first = interpolated ? i - 1 : i;
+    if (!interpolated && rng.below(2) == 0) literal = "f" + literal;
+    if (interpolated) literal = "f" + literal;
+    return replaceTokens(t, "texto interpolado", first, i, literal);
+}
+
+// A map literal with one of its keys written twice.
+std::optional<Mutation> duplicateKey(const Tokens& t, Rng& rng) {
+    std::vector<std::pair<std::size_t, std::size_t>> sites;  // (key, "}")
+    for (std::size_t i = 1; i + 2 < t.size(); ++i) {
+        if (t.at(i).text != "{" || t.at(i).kind != Kind::Op || t.opensBlock(i) || t.at(i).match < 0) continue;
+        std::size_t key = i + 1;
+        while (key < t.size() && t.at(key).kind == Kind::Newline) ++key;
+        if (t.at(key).kind == Kind::String && t.is(key + 1, ":")) {
+            sites.push_back({key, static_cast<std::size_t>(t.at(i).match)});
+        }
+    }
+    if (sites.empty()) return std::nullopt;
+    const auto [key, close] = rng.pick(sites);
+    const std::string pair = ", " + std::string(t.at(key).text) + ": " + anyLiteral(rng);
+    std::size_t at = t.at(close).offset;
+    while (at > 0 && (t.text()[at - 1] == ' ' || t.text()[at - 1] == '\n')) --at;
+    return Mutation{replaced(t.text(), at, at, pair), describe("chave repetida", t.at(key).line, "", pair)};
+}
+
 }  // namespace
 
 std::vector<NamedOperator> valueOperators() {
@@ -194,6 +241,8 @@ std::vector<NamedOperator> valueOperators() {
         {"constante", constantInPlace},
         {"importação", addImport},
         {"return-bloco", returnInBlock},
+        {"interpolação", changeInterpolation},
+        {"chave", duplicateKey},
     };
 }
 
