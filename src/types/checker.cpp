@@ -204,6 +204,16 @@ bool Checker::containsRecord(const Type* holder, const Type* record, std::vector
 }
 
 void Checker::checkRecord(const Node& record) {
+    const Type* type = checkRecordLayout(record);
+    if (record.Kind != NodeKind::Class) return;
+    const Type* self = table_.pointer(type);
+    for (const Node& child : record.Children) {
+        if (child.Kind == NodeKind::Method) checkFunction(child, self);
+    }
+}
+
+// What Go requires of a record's declaration itself; returns the record's type.
+const Type* Checker::checkRecordLayout(const Node& record) {
     const Type* type = recordType(*index_, record.Value.view());
     std::vector<const Type*> seen;
     if (type->kind == Kind::Record && containsRecord(type, type, seen)) {
@@ -225,11 +235,7 @@ void Checker::checkRecord(const Node& record) {
                      " diferem só na primeira letra, e o Go os escreve com o mesmo nome");
         }
     }
-    if (record.Kind != NodeKind::Class) return;
-    const Type* self = table_.pointer(type);
-    for (const Node& child : record.Children) {
-        if (child.Kind == NodeKind::Method) checkFunction(child, self);
-    }
+    return type;
 }
 
 void Checker::fail(const Node& at, std::string message) {

@@ -109,6 +109,7 @@ private:
     void checkFunction(const Node& fn, const Type* self);
     void checkExportedNames(const Source& source);
     void checkRecord(const Node& record);
+    const Type* checkRecordLayout(const Node& record);
     bool containsRecord(const Type* holder, const Type* record, std::vector<const Type*>& seen);
 
     // statements (statements.cpp)

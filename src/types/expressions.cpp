@@ -247,11 +247,13 @@ Value Checker::binaryValues(const Node& at, std::string_view op, const Value& le
     const bool ordering = op == "<" || op == ">" || op == "<=" || op == ">=";
     if (equality || ordering) {
         if (!assignable(left, b) && !assignable(right, a)) return invalid();
-        const Type* common = isUntyped(a) ? b : a;
-        if (ordering && !isOrdered(common)) return invalid();
-        if (equality && (!isComparable(common) || (common->kind == Kind::Record && !recordComparable(common)))) {
-            return invalid();
-        }
+        // Both sides must allow the operator: an int compared with an any is ordered on
+        // one side only.
+        if (ordering && (!isOrdered(a) || !isOrdered(b))) return invalid();
+        const auto comparable = [this](const Type* t) {
+            return isComparable(t) && (t->kind != Kind::Record || recordComparable(t));
+        };
+        if (equality && (!comparable(a) || !comparable(b))) return invalid();
         if (isUntyped(a) && isUntyped(b) && isStringType(a) != isStringType(b)) return invalid();
         v.type = table_.basic(Kind::UntypedBool);
         return v;

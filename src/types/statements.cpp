@@ -21,9 +21,13 @@ void Checker::statement(const Node& node) {
         case NodeKind::Block: block(node, true); break;
         case NodeKind::Return: returnStatement(node); break;
         case NodeKind::Expr: expressionStatement(node.Children[0]); break;
-        case NodeKind::Fn:
         case NodeKind::Struct:
-        case NodeKind::Class:
+        case NodeKind::Class: {
+            // A script's records are declared inside its main function.
+            checkRecordLayout(node);
+            break;
+        }
+        case NodeKind::Fn:
         case NodeKind::Enum:
         case NodeKind::Break:
         case NodeKind::Continue: break;
