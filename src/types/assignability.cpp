@@ -37,7 +37,7 @@ bool Checker::assignable(const Value& value, const Type* target) const {
     const Type* v = value.type;
     if (v->kind == Kind::Unknown || target->kind == Kind::Unknown || !isValue(v)) return true;
     if (isUntyped(v)) return representable(value, target);
-    if (target->kind == Kind::Any || v == target) return true;
+    if (target->kind == Kind::Any || identical(v, target)) return true;
     return false;
 }
 

@@ -215,8 +215,16 @@ void Checker::checkRecord(const Node& record) {
 // What Go requires of a record's declaration itself; returns the record's type.
 const Type* Checker::checkRecordLayout(const Node& record) {
     const Type* type = recordType(*index_, record.Value.view());
+    // Only a field of a record type, or an array of one, can lead back to the record.
+    const bool holdsRecords = std::any_of(record.Children.begin(), record.Children.end(), [](const Node& child) {
+        if (child.Kind != NodeKind::Field) return false;
+        const Node* t = &child.Children[0];
+        while (t->Value.view().starts_with('[') && t->Value.view() != "[]" && !t->Children.empty()) t = &t->Children[0];
+        return t->Children.empty() && t->Value.view() != "int" && t->Value.view() != "string" &&
+               t->Value.view() != "float" && t->Value.view() != "bool" && t->Value.view() != "any";
+    });
     std::vector<const Type*> seen;
-    if (type->kind == Kind::Record && containsRecord(type, type, seen)) {
+    if (holdsRecords && type->kind == Kind::Record && containsRecord(type, type, seen)) {
         fail(record, "registro contém a si mesmo: " + displayName(record.Value.view()));
     }
     // Go capitalises every member, so two that differ only in their first letter's case

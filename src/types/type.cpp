@@ -125,13 +125,7 @@ const Type* TypeTable::func(const std::vector<const Type*>& params, const Type* 
     t.params = params;
     t.result = result;
     t.variadic = variadic;
-    // The key is the raw bytes of the pointers: types are interned, so equal pointers
-    // mean equal types.
-    std::string key(variadic ? "F" : "f");
-    const auto append = [&key](const Type* p) { key.append(reinterpret_cast<const char*>(&p), sizeof p); };
-    for (const Type* p : params) append(p);
-    append(result);
-    return intern(key, t);
+    return make(std::move(t));
 }
 
 const Type* TypeTable::named(Kind kind, const std::string& name) {
@@ -188,11 +182,6 @@ std::string display(const Type* type, std::string_view module) {
     }
 }
 
-bool isUntyped(const Type* t) {
-    return t->kind == Kind::UntypedInt || t->kind == Kind::UntypedFloat || t->kind == Kind::UntypedBool ||
-           t->kind == Kind::UntypedString;
-}
-
 const Type* defaultType(TypeTable& table, const Type* t) {
     switch (t->kind) {
         case Kind::UntypedInt: return table.basic(Kind::Int);
@@ -201,37 +190,6 @@ const Type* defaultType(TypeTable& table, const Type* t) {
         case Kind::UntypedString: return table.basic(Kind::String);
         default: return t;
     }
-}
-
-bool isInteger(const Type* t) {
-    switch (t->kind) {
-        case Kind::Int: case Kind::Int64: case Kind::Byte: case Kind::Rune: case Kind::Enum: case Kind::UntypedInt:
-            return true;
-        default: return false;
-    }
-}
-
-bool isNumeric(const Type* t) {
-    return isInteger(t) || t->kind == Kind::Float || t->kind == Kind::UntypedFloat;
-}
-
-bool isOrdered(const Type* t) { return isNumeric(t) || isStringType(t); }
-
-bool isBoolean(const Type* t) { return t->kind == Kind::Bool || t->kind == Kind::UntypedBool; }
-
-bool isStringType(const Type* t) { return t->kind == Kind::String || t->kind == Kind::UntypedString; }
-
-bool isComparable(const Type* t) {
-    switch (t->kind) {
-        case Kind::List: case Kind::Map: case Kind::Func: return false;
-        case Kind::Array: return isComparable(t->elem);
-        default: return true;  // records are checked field by field by the caller when it matters
-    }
-}
-
-bool isValue(const Type* t) {
-    return t->kind != Kind::Void && t->kind != Kind::TypeName && t->kind != Kind::Package &&
-           t->kind != Kind::Builtin;
 }
 
 }  // namespace compiler::types

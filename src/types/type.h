@@ -48,7 +48,9 @@ struct Type {
     bool variadic = false;            // Func: the last parameter is ...T (its elem type in params)
 };
 
-// Owns every type; equal structure gives the same pointer, so identity is ==.
+// Owns every type. Equal structure gives the same pointer, so identity is ==, except
+// for function types, which are made afresh for each signature: compare with
+// identical().
 class TypeTable {
 public:
     TypeTable();
@@ -99,16 +101,59 @@ std::string display(const Type* type, std::string_view module);
 // names unchanged.
 std::string displayName(std::string_view name);
 
-bool isUntyped(const Type* type);
 // The type an untyped constant takes where no other type is asked for.
 const Type* defaultType(TypeTable& table, const Type* type);
-bool isNumeric(const Type* type);   // typed or untyped
-bool isInteger(const Type* type);   // int, int64, byte, rune, enums, untyped int
-bool isOrdered(const Type* type);   // numbers and strings
-bool isBoolean(const Type* type);
-bool isStringType(const Type* type);
-bool isComparable(const Type* type);
-// A type that an expression can have as a value (not void, not a type or a module).
-bool isValue(const Type* type);
+
+// Classes of types, typed or untyped.
+inline bool isStringType(const Type* t);
+
+inline bool isUntyped(const Type* t) {
+    return t->kind == Kind::UntypedInt || t->kind == Kind::UntypedFloat || t->kind == Kind::UntypedBool ||
+           t->kind == Kind::UntypedString;
+}
+
+inline bool isInteger(const Type* t) {
+    switch (t->kind) {
+        case Kind::Int: case Kind::Int64: case Kind::Byte: case Kind::Rune: case Kind::Enum: case Kind::UntypedInt:
+            return true;
+        default: return false;
+    }
+}
+
+inline bool isNumeric(const Type* t) {
+    return isInteger(t) || t->kind == Kind::Float || t->kind == Kind::UntypedFloat;
+}
+
+inline bool isOrdered(const Type* t) { return isNumeric(t) || isStringType(t); }
+
+inline bool isBoolean(const Type* t) { return t->kind == Kind::Bool || t->kind == Kind::UntypedBool; }
+
+inline bool isStringType(const Type* t) { return t->kind == Kind::String || t->kind == Kind::UntypedString; }
+
+inline bool isComparable(const Type* t) {
+    switch (t->kind) {
+        case Kind::List: case Kind::Map: case Kind::Func: return false;
+        case Kind::Array: return isComparable(t->elem);
+        default: return true;  // records are checked field by field by the caller when it matters
+    }
+}
+
+inline bool identical(const Type* a, const Type* b) {
+    if (a == b) return true;
+    if (a->kind != Kind::Func || b->kind != Kind::Func || a->variadic != b->variadic ||
+        a->params.size() != b->params.size() || (a->result == nullptr) != (b->result == nullptr)) {
+        return false;
+    }
+    if (a->result != nullptr && !identical(a->result, b->result)) return false;
+    for (std::size_t i = 0; i < a->params.size(); ++i) {
+        if (!identical(a->params[i], b->params[i])) return false;
+    }
+    return true;
+}
+
+inline bool isValue(const Type* t) {
+    return t->kind != Kind::Void && t->kind != Kind::TypeName && t->kind != Kind::Package &&
+           t->kind != Kind::Builtin;
+}
 
 }  // namespace compiler::types
