@@ -41,4 +41,29 @@ TEST(TypeErrors, EveryCommandStopsAtTheUsersLineWithoutGo) {
     EXPECT_FALSE(support::exists(dir.path() + "/build"));
 }
 
+// diagnose gives each type error as editors read it: file, line, column, code E003.
+TEST(TypeErrors, DiagnoseGivesLineAndColumn) {
+    struct Case {
+        const char* main;
+        std::string json;  // after the file
+    };
+    const Case cases[] = {
+        {"fn main() {\n    let total = 1\n}\n",
+         "\"line\":2,\"column\":9,\"message\":\"variável declarada e não usada: total\"}\n"},
+        {"struct P { x: int }\nfn main() {\n    let p = P(1)\n    print(p.y)\n}\n",
+         "\"line\":4,\"column\":13,\"message\":\"campo ou método inexistente: P.y\"}\n"},
+        {"fn main() {\n    let s = \"a\"\n    if s {\n        print(s)\n    }\n}\n",
+         "\"line\":3,\"column\":8,\"message\":\"condição do if deve ser bool, recebido string\"}\n"},
+    };
+    for (const Case& c : cases) {
+        const support::TempDir dir("velora-cli-");
+        writeTree(dir.path(), {{"main.vel", c.main}});
+        const clitest::Outcome diagnosed = velora({"diagnose"}, dir.path());
+        EXPECT_EQ(diagnosed.status, 1) << c.main;
+        EXPECT_EQ(diagnosed.out,
+                  "{\"code\":\"E003\",\"severity\":\"error\",\"file\":\"" + dir.path() + "/main.vel\"," + c.json)
+            << c.main;
+    }
+}
+
 }  // namespace
