@@ -146,6 +146,56 @@ std::optional<Mutation> onlyAssigned(const Tokens& t, Rng& rng) {
                              "", "let soAtribuida = 1; " + update)};
 }
 
+// Every use of one declared name (a local, parameter, function, field, record or
+// constant), placeholders of f"..." texts included, renamed to a name Go reserves or
+// to another name of the program.
+std::optional<Mutation> renameEverywhere(const Tokens& t, Rng& rng) {
+    std::vector<std::string_view> declared;
+    std::vector<std::string_view> all;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t.at(i).kind != Kind::Word) continue;
+        all.push_back(t.at(i).text);
+        const std::string_view prev = t.at(i - 1).text;
+        if (prev == "let" || prev == "const" || prev == "fn" || prev == "struct" || prev == "class" ||
+            prev == "enum" || t.is(i + 1, ":")) {
+            declared.push_back(t.at(i).text);
+        }
+    }
+    if (declared.empty()) return std::nullopt;
+    const std::string_view from = rng.pick(declared);
+    static const std::vector<std::string> reserved = {
+        "type", "func", "go",     "chan",  "range", "nil",     "len",    "append", "error",  "byte",
+        "rune", "iota", "make",   "new",   "copy",  "close",   "select", "defer",  "switch", "case",
+        "var",  "init", "fmt",    "sync",  "main",  "package", "goto",   "cap",    "panic",  "string",
+        "int",  "true", "float64", "any",  "max",   "min",     "clear",  "real",   "uint8",  "Some"};
+    const std::string to = rng.below(3) == 0 ? std::string(rng.pick(all)) : rng.pick(reserved);
+    if (to == from) return std::nullopt;
+    std::string text;
+    std::size_t done = 0;
+    int line = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const Tok& k = t.at(i);
+        if (k.kind == Kind::Word && k.text == from) {
+            text += t.text().substr(done, k.offset - done);
+            text += to;
+            done = k.end();
+            if (line == 0) line = k.line;
+        } else if (k.kind == Kind::String && i > 0 && t.at(i - 1).text == "f") {
+            const std::string placeholder = "{" + std::string(from) + "}";
+            std::string literal(k.text);
+            for (std::size_t at = literal.find(placeholder); at != std::string::npos;
+                 at = literal.find(placeholder, at + to.size() + 2)) {
+                literal.replace(at, placeholder.size(), "{" + to + "}");
+            }
+            text += t.text().substr(done, k.offset - done);
+            text += literal;
+            done = k.end();
+        }
+    }
+    text += t.text().substr(done);
+    return Mutation{std::move(text), describe("nome trocado em todo lugar", line, from, to)};
+}
+
 }  // namespace
 
 std::vector<NamedOperator> localOperators() {
@@ -155,6 +205,7 @@ std::vector<NamedOperator> localOperators() {
         {"expressão-solta", bareExpression},
         {"elemento", assignElement},
         {"só-atribuído", onlyAssigned},
+        {"renomear", renameEverywhere},
     };
 }
 
