@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "syntax/source.h"
+#include "types/type_facts.h"
 
 namespace compiler {
 
@@ -22,7 +23,10 @@ struct TypeError {
 
 // Every type error of the program, source by source in list order and by position
 // within a source. An empty list means the program is well typed.
-std::vector<TypeError> findTypeErrors(const std::vector<Source>& sources, const ModuleExports& exports);
+// With `facts`, it also records where each name points and the type of each
+// expression (which costs time and memory: only tools ask for it).
+std::vector<TypeError> findTypeErrors(const std::vector<Source>& sources, const ModuleExports& exports,
+                                      TypeFacts* facts = nullptr);
 
 // Throws the first error of findTypeErrors as support::Error.
 void checkTypes(const std::vector<Source>& sources, const ModuleExports& exports);

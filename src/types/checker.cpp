@@ -13,8 +13,9 @@ std::string TypeError::text() const {
     return out + ": E003 " + message;
 }
 
-std::vector<TypeError> findTypeErrors(const std::vector<Source>& sources, const ModuleExports& exports) {
-    types::Checker checker(sources, exports);
+std::vector<TypeError> findTypeErrors(const std::vector<Source>& sources, const ModuleExports& exports,
+                                      TypeFacts* facts) {
+    types::Checker checker(sources, exports, facts);
     return checker.run();
 }
 
@@ -46,8 +47,28 @@ bool contains(const Text& body, const char* at) {
 
 }  // namespace
 
-Checker::Checker(const std::vector<Source>& sources, const ModuleExports& exports)
-    : sources_(sources), exports_(exports) {}
+Checker::Checker(const std::vector<Source>& sources, const ModuleExports& exports, TypeFacts* facts)
+    : sources_(sources), exports_(exports), facts_(facts) {}
+
+void Checker::note(const Node& use, std::string_view name, SymbolKind kind, const Node* declaration,
+                   std::size_t declarationSource) {
+    if (facts_ == nullptr) return;
+    // A placeholder's name node lives only while it is looked up: the use is its string.
+    const Node* at = placeholderOf_ != nullptr ? placeholderOf_ : &use;
+    facts_->uses.push_back(NameUse{name, at, source_, declaration, declarationSource, kind});
+}
+
+void Checker::noteExpression(const Node& node, const Type* type) {
+    if (facts_ == nullptr || placeholderOf_ != nullptr || type == nullptr) return;
+    ExpressionFact fact;
+    fact.type = show(type);
+    const Type* record = type->kind == Kind::Pointer ? type->elem : type;
+    if (record->kind == Kind::Record) {
+        fact.record = record->decl;
+        fact.recordSource = record->declSource;
+    }
+    facts_->expressions[&node] = std::move(fact);
+}
 
 std::vector<TypeError> Checker::run() {
     indexProgram();
@@ -77,6 +98,13 @@ void Checker::indexProgram() {
             ModuleIndex::Symbol symbol;
             symbol.declaration = Declaration{&statement, i};
             switch (statement.Kind) {
+                case NodeKind::Enum:
+                    if (auto e = module.symbols.find(statement.Value.view());
+                        e != module.symbols.end() && e->second.kind == NodeKind::Enum &&
+                        e->second.declaration.node == nullptr) {
+                        e->second.declaration = Declaration{&statement, i};
+                    }
+                    continue;
                 case NodeKind::Fn:
                 case NodeKind::Const: symbol.kind = statement.Kind; break;
                 case NodeKind::Struct:
@@ -313,6 +341,9 @@ void Checker::declare(std::string_view name, Local local, const Node& at) {
         scopes_.innermost.push_back(-1);
     }
     const int previous = scopes_.innermost[id];
+    local.origin = &at;
+    local.originSource = source_;
+    if (facts_ != nullptr && local.type != nullptr) facts_->declaredTypes[&at] = show(local.type);
     if (previous >= 0) {
         if (static_cast<std::size_t>(previous) >= scopes_.starts.back()) {
             // Only the statements of a script, or a parameter and a name of the function's

@@ -74,7 +74,7 @@ struct Imported {
 
 class Checker {
 public:
-    Checker(const std::vector<Source>& sources, const ModuleExports& exports);
+    Checker(const std::vector<Source>& sources, const ModuleExports& exports, TypeFacts* facts);
     std::vector<TypeError> run();
 
 private:
@@ -86,6 +86,8 @@ private:
         bool used = false;
         bool constant = false;
         Value value;  // for local constants
+        const Node* origin = nullptr;  // the declaring node, for tools
+        std::size_t originSource = 0;
     };
     // Every name in scope, innermost declaration first: one lookup finds a name at any
     // depth. A scope is the stretch of `locals_` from its start.
@@ -130,6 +132,8 @@ private:
     Value valueOf(const Node& node);  // expr, refusing what is not a value
     Value name(const Node& node, bool read);
     bool declared(std::string_view name);
+    static std::string_view placeholderInToken(std::string_view token, std::string_view name, std::size_t at,
+                                               bool plain, std::size_t& searchFrom);
     Value literal(const Node& node);
     Value interpolation(const Node& node);
     Value listLiteral(const Node& node);
@@ -158,6 +162,7 @@ private:
         const Type* type = nullptr;
         bool method = false;
         bool found = false;
+        const Node* node = nullptr;  // the field or method node of a record
     };
     MemberInfo recordMember(const Type* record, std::string_view member);
     MemberInfo stdMember(const Type* stdType, std::string_view member);
@@ -175,6 +180,9 @@ private:
 
     // reporting
     void fail(const Node& at, std::string message);
+    void note(const Node& use, std::string_view name, SymbolKind kind, const Node* declaration,
+              std::size_t declarationSource);
+    void noteExpression(const Node& node, const Type* type);
     std::string show(const Type* type) const { return display(type, module_); }
     int columnOf(const Node& node) const;
     int columnOfPublicName(const Node& fn) const;
@@ -198,6 +206,8 @@ private:
     std::map<std::pair<std::string, std::string>, Value> constantCache_;
     std::vector<std::pair<std::string, std::string>> constantsInProgress_;
     std::vector<TypeError> errors_;
+    TypeFacts* facts_ = nullptr;
+    const Node* placeholderOf_ = nullptr;  // the interpolation whose placeholder is looked up
     GoText goForm_;    // an interpolated string as Go writes it
     GoText unquoted_;  // and its text
 

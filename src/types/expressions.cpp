@@ -38,6 +38,7 @@ Value unknownValue(const Type* unknown) {
 
 Value Checker::valueOf(const Node& node) {
     Value value = expr(node);
+    if (facts_ != nullptr) noteExpression(node, value.type);
     const Type* t = value.type;
     if (isValue(t)) return value;
     switch (t->kind) {
@@ -73,6 +74,11 @@ Value Checker::name(const Node& node, bool read) {
     v.notConstant = true;
     if (Local* local = lookup(n)) {
         if (read) local->used = true;
+        if (facts_ != nullptr) {
+            const bool parameter = local->origin != nullptr && local->origin->Kind != NodeKind::Let &&
+                                   local->origin->Kind != NodeKind::Const && local->origin->Kind != NodeKind::For;
+            note(node, n, parameter ? SymbolKind::Parameter : SymbolKind::Local, local->origin, local->originSource);
+        }
         if (local->constant) return local->value;
         v.type = local->type;
         v.addressable = true;
@@ -80,6 +86,13 @@ Value Checker::name(const Node& node, bool read) {
     }
     if (const auto found = index_->symbols.find(n); found != index_->symbols.end()) {
         const ModuleIndex::Symbol& symbol = found->second;
+        if (facts_ != nullptr) {
+            const SymbolKind kind = symbol.kind == NodeKind::Fn      ? SymbolKind::Function
+                                    : symbol.kind == NodeKind::Const ? SymbolKind::Constant
+                                    : symbol.kind == NodeKind::Enum  ? SymbolKind::Enum
+                                                                     : SymbolKind::Record;
+            note(node, n, kind, symbol.declaration.node, symbol.declaration.source);
+        }
         switch (symbol.kind) {
             case NodeKind::Fn:
                 if (symbol.signature == nullptr) {
@@ -95,12 +108,14 @@ Value Checker::name(const Node& node, bool read) {
         }
     }
     if (const auto i = imports_.find(n); i != imports_.end()) {
+        note(node, n, SymbolKind::Module, nullptr, 0);
         v.type = i->second.type;
         return v;
     }
     const std::string_view builtins[] = {"print", "len", "assert", "parallel"};
     for (int b = 0; b < 4; ++b) {
         if (n == builtins[b]) {
+            note(node, n, SymbolKind::Builtin, nullptr, 0);
             v.type = builtins_[b];
             return v;
         }
@@ -114,6 +129,19 @@ bool Checker::declared(std::string_view n) {
     return lookup(n) != nullptr || index_->symbols.find(n) != index_->symbols.end() ||
            imports_.find(n) != imports_.end() || n == "print" || n == "len" ||
            n == "assert" || n == "parallel";
+}
+
+// The placeholder `name` found at `at` in the interpolation's content, as a slice of
+// the token itself: the same place when the token has no escapes, else the next
+// "{name}" written out in it.
+std::string_view Checker::placeholderInToken(std::string_view token, std::string_view name, std::size_t at,
+                                             bool plain, std::size_t& searchFrom) {
+    if (plain) return token.substr(1 + at + 1, name.size());
+    const std::string pattern = "{" + std::string(name) + "}";
+    const std::size_t found = token.find(pattern, searchFrom);
+    if (found == std::string_view::npos) return {};
+    searchFrom = found + pattern.size();
+    return token.substr(found + 1, name.size());
 }
 
 Value Checker::literal(const Node& node) {
@@ -147,6 +175,7 @@ Value Checker::interpolation(const Node& node) {
         if (unquoteGoString(goForm_.view(), unquoted_)) content = unquoted_.view();
     }
     bool placeholders = false;
+    std::size_t searchFrom = 0;
     for (std::size_t at = content.find('{'); at != std::string_view::npos; at = content.find('{', at + 1)) {
         const std::size_t length = placeholderAt(content, at);
         if (length == 0) continue;
@@ -155,8 +184,15 @@ Value Checker::interpolation(const Node& node) {
         const Node nameNode(NodeKind::Name, Text::borrow(placeholder), node.Line);
         if (!declared(placeholder)) {
             fail(nameNode, "identificador não declarado: " + std::string(placeholder));
-        } else {
+        } else if (facts_ == nullptr) {
             valueOf(nameNode);
+        } else {
+            // Tools need the name where it stands in the token itself.
+            const std::string_view written = placeholderInToken(token, placeholder, at, plain, searchFrom);
+            const Node writtenNode(NodeKind::Name, Text::borrow(written.empty() ? placeholder : written), node.Line);
+            placeholderOf_ = &node;
+            valueOf(writtenNode);
+            placeholderOf_ = nullptr;
         }
         at += length - 1;
     }
@@ -353,6 +389,15 @@ Value Checker::enumValue(const Node& node) {
     v.known = true;
     const auto* e = index_->find(node.Value.view(), NodeKind::Enum);
     v.type = e == nullptr ? table_.unknown() : e->type;
+    if (facts_ != nullptr && e != nullptr && e->declaration.node != nullptr && !node.Children.empty()) {
+        const std::size_t number = static_cast<std::size_t>(decimalValue(node.Children[0].Value.view()));
+        const Node& en = *e->declaration.node;
+        note(node, node.Value.view(), SymbolKind::Enum, &en, e->declaration.source);
+        if (number < en.Children.size()) {
+            note(node, en.Children[number].Value.view(), SymbolKind::EnumMember, &en.Children[number],
+                 e->declaration.source);
+        }
+    }
     if (!node.Children.empty()) v.number = decimalValue(node.Children[0].Value.view());
     return v;
 }

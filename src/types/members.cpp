@@ -32,6 +32,7 @@ Value Checker::member(const Node& node) {
                 if (module == modules_.end()) return v;
                 if (const auto* fn = module->second.find(m, NodeKind::Fn)) {
                     v.type = signature(*fn->declaration.node, fn->declaration.source);
+                    note(node, m, SymbolKind::Function, fn->declaration.node, fn->declaration.source);
                 }
                 return v;
             }
@@ -40,6 +41,7 @@ Value Checker::member(const Node& node) {
             if (standard == nullptr || package == nullptr) return v;
             const auto goName = standard->members->find(std::string(m));
             if (goName == standard->members->end()) return v;
+            note(node, m, SymbolKind::Library, nullptr, 0);
             if (const GoFunc* fn = findFunc(*package, "", goName->second)) {
                 v.type = stdFunction(*fn, imported.package);
             } else if (findType(*package, goName->second) != nullptr) {
@@ -66,6 +68,11 @@ Value Checker::member(const Node& node) {
         return v;
     }
     v.type = info.type;
+    if (info.node != nullptr) {
+        note(node, m, info.method ? SymbolKind::Method : SymbolKind::Field, info.node, t->declSource);
+    } else {
+        note(node, m, SymbolKind::Library, nullptr, 0);
+    }
     if (info.method) {
         // Methods of classes take a pointer: Go takes the address of a variable, but a
         // temporary value has none.
@@ -88,6 +95,7 @@ Checker::MemberInfo Checker::recordMember(const Type* record, std::string_view m
         for (const Node& child : record->decl->Children) {
             MemberInfo info;
             info.found = true;
+            info.node = &child;
             info.method = child.Kind == NodeKind::Method;
             info.type = info.method ? signature(child, source) : typeOf(child.Children[0], source);
             members->second.try_emplace(exportedName(child.Value.view()), info);

@@ -2,6 +2,8 @@
 // Go accepts, which the pass must accept too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +209,51 @@ TEST(TypePass, ChecksCallsAcrossModules) {
     };
     EXPECT_EQ(firstTypeError(files),
               "<p>/main.vel:4:28: E003 tipo incompatível no argumento 2 de loja.preco: esperado int, recebido string");
+}
+
+// For tools: every name points at its declaration, placeholders included, and
+// expressions carry their types.
+TEST(TypePass, FactsTellWhereNamesPoint) {
+    const support::TempDir dir("velora-types-");
+    testing_support::writeTree(
+        dir.path(),
+        {{"main.vel", "import app.loja\nenum Cor { A, B }\nclass Conta {\n    saldo: int\n    fn ver() -> int {\n"
+                      "        return self.saldo\n    }\n}\nfn main() {\n    let c = Conta(1)\n    let n = c.ver()\n"
+                      "    print(f\"{n}\\n\", loja.dobro(n), Cor.B, c.saldo)\n}\n"},
+         {"src/loja/l.vel", "module loja\npub fn dobro(x: int) -> int {\n    return x * 2\n}\n"}});
+    compiler::TreeArena arena;
+    const compiler::TreeArenaScope scope(arena);
+    const compiler::ResolvedSources resolved =
+        compiler::resolveSources(dir.path(), support::joinPath(dir.path(), "main.vel"));
+    compiler::TypeFacts facts;
+    EXPECT_TRUE(compiler::findTypeErrors(resolved.sources, resolved.exports, &facts).empty());
+    // name as written -> kind and the declaring node's kind and Value
+    std::vector<std::string> seen;
+    for (const compiler::NameUse& use : facts.uses) {
+        std::string line = std::string(use.name) + " " + std::to_string(static_cast<int>(use.kind)) + " ";
+        if (use.declaration != nullptr) {
+            line += std::string(compiler::kindName(use.declaration->Kind)) + ":" + use.declaration->Value.str() + "@" +
+                    std::to_string(use.declarationSource);
+        }
+        seen.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "saldo 5 field:saldo@0",  // self.saldo
+        "Conta 4 class:Conta@0",  "c 0 let:c@0", "ver 3 method:ver@0", "n 0 let:n@0",
+        "loja 9 ",                "dobro 2 fn:pub dobro@1", "n 0 let:n@0", "Cor 6 enum:Cor@0",
+        "B 7 variant:B@0",        "c 0 let:c@0", "saldo 5 field:saldo@0", "print 11 ",
+        "self 1 method:ver@0",    "x 1 param:x@1",
+    };
+    for (const std::string& want : expected) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want;
+    }
+    // The placeholder's name is a slice of the string token as written.
+    const auto placeholder = std::find_if(facts.uses.begin(), facts.uses.end(), [](const compiler::NameUse& u) {
+        return u.use->Kind == compiler::NodeKind::Interpolation;
+    });
+    ASSERT_NE(placeholder, facts.uses.end());
+    EXPECT_EQ(placeholder->name, "n");
+    EXPECT_EQ(placeholder->name.data(), placeholder->use->Value.data() + 2);
 }
 
 }  // namespace
