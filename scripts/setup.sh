@@ -31,6 +31,8 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-
 command -v wine >/dev/null 2>&1 || need+=(wine64 wine)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v zip >/dev/null 2>&1 || need+=(zip)
+# Neovim's built-in LSP client drives the end-to-end test of `velora lsp` (scripts/test_lsp.sh).
+command -v nvim >/dev/null 2>&1 || need+=(neovim)
 
 updated=
 install_packages() {
