@@ -71,6 +71,9 @@ export GOWORK=off GOTOOLCHAIN=local
 (cd stdlib && go vet ./...)
 scripts/with_postgres.sh bash -c 'cd stdlib && go test ./... && cd .. && stdlib/postgres/e2e/check.sh build/dev/velora'
 
+echo "== editores (gramática e pacote da extensão do VS Code) =="
+bash scripts/test_editors.sh
+
 echo "== navegador (pacote web e modelos frontend/fullstack) =="
 bash scripts/setup_browser.sh
 VELORA="$PWD/build/dev/velora" bash scripts/test_browser.sh
