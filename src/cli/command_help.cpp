@@ -14,7 +14,7 @@ struct CommandHelp {
 };
 
 // One entry per word the dispatcher knows.
-constexpr std::array<CommandHelp, 17> kCommands = {{
+constexpr std::array<CommandHelp, 18> kCommands = {{
     {"new", "velora new NOME [--basic|--backend|--api|--frontend|--fullstack]",
      "Cria o projeto NOME a partir de um modelo (--basic por padrão).", "velora new loja --api"},
     {"run", "velora run [--ir [--optimize]]", "Compila o projeto e executa o programa na raiz do projeto.",
@@ -33,6 +33,8 @@ constexpr std::array<CommandHelp, 17> kCommands = {{
      "velora ir --cfg"},
     {"diagnose", "velora diagnose [--ir]", "Mostra o primeiro erro do projeto em JSON (ou []), para editores.",
      "velora diagnose --ir"},
+    {"lsp", "velora lsp [--stdio]",
+     "Servidor de linguagem (LSP) na entrada e saída padrão, para editores.", "velora lsp"},
     {"lint", "velora lint", "Mostra os avisos de estilo do projeto em JSON.", "velora lint"},
     {"backend", "velora backend llvm|native|wasm",
      "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.",

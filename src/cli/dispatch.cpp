@@ -15,6 +15,7 @@
 #include "cli/failure.h"
 #include "cli/fmt_lint_commands.h"
 #include "cli/ir_command.h"
+#include "cli/lsp_command.h"
 #include "cli/project_context.h"
 #include "cli/projects_setting.h"
 #include "cli/templates.h"
@@ -90,6 +91,7 @@ const std::map<std::string_view, Command>& commandTable() {
         {"fmt", withArgs(fmtCommand)},
         {"lint", withArgs(lintCommand)},
         {"diagnose", diagnoseCommand},
+        {"lsp", lspCommand},
         {"ir", withArgs(irCommand)},
         {"backend", withArgs(backendCommand)},
         {"projects", withArgs(projectsCommand)},

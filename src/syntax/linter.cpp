@@ -22,21 +22,6 @@ bool hasSourceExtension(std::string_view name) {
     return dot != std::string_view::npos && name.substr(dot) == ".vel";
 }
 
-void lintText(std::string_view content, const std::string& relativePath, std::vector<Warning>& out) {
-    int lineNumber = 0;
-    for (std::string_view line : support::split(content, '\n')) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-            out.push_back({"W001", relativePath, lineNumber, "Espaço em branco no final da linha"});
-        }
-        // A line of at most 120 bytes cannot hold more than 120 characters.
-        if (line.size() > kMaxLineCharacters && support::runeCount(line) > kMaxLineCharacters) {
-            out.push_back({"W002", relativePath, lineNumber, "Linha maior que 120 caracteres"});
-        }
-    }
-}
-
 void lintFile(const std::string& path, const std::string& relativePath, std::vector<Warning>& out) {
     const std::string content = support::readRegularFile(path);
     lex(content);  // only files that lex are linted; the error goes out unchanged
@@ -62,6 +47,21 @@ void lintFolder(const std::string& folder, const std::string& relative, std::vec
 }
 
 }  // namespace
+
+void lintText(std::string_view content, const std::string& relativePath, std::vector<Warning>& out) {
+    int lineNumber = 0;
+    for (std::string_view line : support::split(content, '\n')) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+            out.push_back({"W001", relativePath, lineNumber, "Espaço em branco no final da linha"});
+        }
+        // A line of at most 120 bytes cannot hold more than 120 characters.
+        if (line.size() > kMaxLineCharacters && support::runeCount(line) > kMaxLineCharacters) {
+            out.push_back({"W002", relativePath, lineNumber, "Linha maior que 120 caracteres"});
+        }
+    }
+}
 
 std::vector<Warning> Lint(const std::string& root) {
     std::vector<Warning> warnings;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace compiler {
@@ -20,6 +21,9 @@ struct Warning {
 // Each file is lexed as read (a byte-order mark included); the first read, walk or
 // lexer error is thrown unchanged.
 std::vector<Warning> Lint(const std::string& root);
+
+// The warnings of one text that lexes, named `file` in them, by line.
+void lintText(std::string_view content, const std::string& file, std::vector<Warning>& out);
 
 // The warnings as an indented JSON array with the keys code, file, line, message;
 // "[]" when there are none. No final line break.

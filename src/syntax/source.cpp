@@ -43,7 +43,14 @@ bool isPlainCode(std::string_view line) {
     throw support::Error(path + ":" + std::to_string(line) + ": " + std::string(message));
 }
 
+SourceOverlay& sourceOverlay() {
+    static SourceOverlay overlay;
+    return overlay;
+}
+
 }  // namespace
+
+void setSourceOverlay(SourceOverlay overlay) { sourceOverlay() = std::move(overlay); }
 
 std::string exportedName(std::string_view name) {
     if (name.empty()) return std::string();
@@ -60,8 +67,9 @@ Source Read(const std::string& path, std::string_view expected) {
     source.Module = "main";
     bool moduleSeen = false;
     {
-        const std::string file = support::readRegularFile(path);
-        std::string_view content = support::withoutByteOrderMark(file);
+        const std::string* overlaid = sourceOverlay() ? sourceOverlay()(path) : nullptr;
+        const std::string file = overlaid != nullptr ? std::string() : support::readRegularFile(path);
+        std::string_view content = support::withoutByteOrderMark(overlaid != nullptr ? *overlaid : file);
         std::string normalized;
         if (content.find("\r\n") != std::string_view::npos) {
             normalized = withUnixLineEnds(content);

@@ -1,6 +1,7 @@
 // Source files and the module graph of a program.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ struct ResolvedSources {
     std::vector<Source> sources;  // the entry first, then modules in depth-first order of first import
     ModuleExports exports;
 };
+
+// Where Read takes a file's text from instead of the disk, when set: the text for a
+// path, or null to read the file. The language server hands over the unsaved text of
+// the documents an editor has open. One per program; empty by default.
+using SourceOverlay = std::function<const std::string*(const std::string& path)>;
+void setSourceOverlay(SourceOverlay overlay);
 
 // Reads, checks the header lines of and parses one file that must belong to the
 // module named `expected` ("main" for an entry file, else the last part of the key).
