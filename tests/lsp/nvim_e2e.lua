@@ -79,8 +79,8 @@ local function run()
     return notify(method, params)
   end
 
-  -- 1. The type mistake on line 5: `10` where rótulo takes a string. "café 🚀" before
-  -- it: é is one UTF-16 unit (two bytes), the rocket two units (four bytes).
+  -- 1. The type mistake on line 5: `10` where rótulo takes a string. Before it, é and
+  -- ó are one UTF-16 unit (two bytes) each, the rocket two units (four bytes).
   wait_for('o diagnóstico de main.vel', function() return published[main_uri] ~= nil and #published[main_uri] > 0 end)
   local d = published[main_uri]
   expect_eq('quantidade de diagnósticos de main.vel', #d, 1)
@@ -90,7 +90,7 @@ local function run()
   expect_eq('gravidade, código e origem', { d[1].severity, d[1].code, d[1].source }, { 1, 'E003', 'velora' })
   local shown = vim.diagnostic.get(main_buf)
   expect_eq('diagnósticos no buffer', #shown, 1)
-  expect_eq('linha e coluna em bytes no buffer', { shown[1].lnum, shown[1].col }, { 4, 36 })
+  expect_eq('linha e coluna em bytes no buffer', { shown[1].lnum, shown[1].col }, { 4, 37 })
 
   -- 2. The fix: replace the bytes of `10` by a string, as typing would.
   local line5 = vim.api.nvim_buf_get_lines(main_buf, 4, 5, true)[1]

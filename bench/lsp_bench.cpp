@@ -1,0 +1,201 @@
+// Language-server figures, against a real `velora lsp` process:
+//   - the time from a didChange of a 10,000-line file to its publishDiagnostics (one
+//     small edit, as a keystroke makes);
+//   - the time to open a project of 640 modules: from starting the server, and from
+//     didOpen of main.vel, to main.vel's first diagnostics;
+//   - the server's resident memory (VmRSS) before and after many edits, and the growth
+//     per edit once warm.
+// Usage: lsp_bench [velora] [edits] [lines of the edited file in the memory run]
+// (defaults: the velora next to this program, 10000 edits, 10000 lines). Linux only:
+// it reads /proc. Not a test: it prints the figures.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "lsp_client.h"
+#include "project_corpus.h"
+#include "support/files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string fileUri(const std::string& path) { return "file://" + path; }
+
+std::string programFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return ".";
+    const std::string self(buffer.data(), static_cast<std::size_t>(n));
+    return self.substr(0, self.rfind('/'));
+}
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The corpus of the front-end benchmarks cut after the first function that ends at
+// or past `lines` lines: a file that checks clean.
+std::string sourceOfLines(int lines) {
+    std::string text = bench::generateSource(static_cast<std::size_t>(lines) * 40);
+    while (lineCount(text) < lines) text = bench::generateSource(text.size() * 2);
+    std::size_t at = 0;
+    for (int line = 0; line < lines; ++line) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find("\n}\n", at == 0 ? 0 : at - 1);
+    return end == std::string::npos ? text : text.substr(0, end + 3);
+}
+
+void writeToml(const std::string& root) {
+    support::writeFile(root + "/velora.toml", "[project]\nname = \"bench\"\nversion = \"1.0.0\"\n\n[build]\ntarget = \"basic\"\n");
+}
+
+void initialize(bench::LspClient& server, const std::string& root) {
+    const nlohmann::json answer = server.request(
+        "initialize", {{"processId", getpid()}, {"rootUri", fileUri(root)}, {"capabilities", nlohmann::json::object()}});
+    if (!answer.contains("result")) throw std::runtime_error("initialize failed: " + answer.dump());
+    server.notify("initialized", nlohmann::json::object());
+}
+
+void open(bench::LspClient& server, const std::string& uri, const std::string& text) {
+    server.notify("textDocument/didOpen",
+                  {{"textDocument", {{"uri", uri}, {"languageId", "velora"}, {"version", 1}, {"text", text}}}});
+}
+
+// One edit of the text: the odd ones insert a comment line before `line`, the even
+// ones remove it again, so the text comes back every second edit.
+nlohmann::json edit(const std::string& uri, int version, int line) {
+    nlohmann::json change;
+    if (version % 2 == 0) {
+        change = {{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line}, {"character", 0}}}}},
+                  {"text", "// nota\n"}};
+    } else {
+        change = {{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line + 1}, {"character", 0}}}}},
+                  {"text", ""}};
+    }
+    return {{"textDocument", {{"uri", uri}, {"version", version}}}, {"contentChanges", nlohmann::json::array({change})}};
+}
+
+// Sends the edit and waits for the diagnostics it brings; the milliseconds between.
+double timedEdit(bench::LspClient& server, const std::string& uri, int version, int line) {
+    const Clock::time_point start = Clock::now();
+    server.notify("textDocument/didChange", edit(uri, version, line));
+    const nlohmann::json published = server.waitForDiagnostics(uri);
+    const double ms = millisecondsSince(start);
+    if (!published["params"]["diagnostics"].empty()) {
+        std::fprintf(stderr, "aviso: diagnósticos inesperados: %s\n", published["params"]["diagnostics"].dump().c_str());
+    }
+    return ms;
+}
+
+struct Spread {
+    double best, median, worst;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void changeOfLargeFile(const std::string& velora, const std::string& scratch) {
+    const std::string root = scratch + "/grande";
+    support::makeDirs(root);
+    writeToml(root);
+    const std::string text = sourceOfLines(10000);
+    support::writeFile(root + "/main.vel", text);
+    const std::string uri = fileUri(root + "/main.vel");
+
+    bench::LspClient server(velora, root);
+    initialize(server, root);
+    Clock::time_point start = Clock::now();
+    open(server, uri, text);
+    server.waitForDiagnostics(uri);
+    const double openMs = millisecondsSince(start);
+    std::vector<double> times;
+    for (int version = 2; version < 2 + 60; ++version) times.push_back(timedEdit(server, uri, version, lineCount(text) / 2));
+    const Spread spread = spreadOf(times);
+    std::printf("arquivo de %d linhas (%zu KB): didOpen até diagnósticos %.1f ms\n", lineCount(text), text.size() / 1024,
+                openMs);
+    std::printf("  didChange até publishDiagnostics (60 edições): melhor %.1f ms, mediana %.1f ms, pior %.1f ms\n",
+                spread.best, spread.median, spread.worst);
+    std::printf("  fim: status %d\n", server.stop());
+}
+
+void openOfProject(const std::string& velora, const std::string& scratch) {
+    const std::string root = scratch + "/projeto";
+    support::makeDirs(root);
+    writeToml(root);
+    bench::writeProject(root, 640);
+    const std::string main = support::readFile(root + "/main.vel");
+    const std::string uri = fileUri(root + "/main.vel");
+
+    const Clock::time_point start = Clock::now();
+    bench::LspClient server(velora, root);
+    initialize(server, root);
+    const Clock::time_point opened = Clock::now();
+    open(server, uri, main);
+    const nlohmann::json published = server.waitForDiagnostics(uri);
+    const double fromOpen = millisecondsSince(opened);
+    const double fromStart = millisecondsSince(start);
+    std::printf("projeto de 640 módulos: início do servidor até diagnósticos de main.vel %.1f ms (didOpen até eles %.1f ms,"
+                " %zu diagnósticos)\n",
+                fromStart, fromOpen, published["params"]["diagnostics"].size());
+    std::printf("  fim: status %d\n", server.stop());
+}
+
+void memoryOverEdits(const std::string& velora, const std::string& scratch, int edits, int lines) {
+    const std::string root = scratch + "/memoria";
+    support::makeDirs(root);
+    writeToml(root);
+    const std::string text = sourceOfLines(lines);
+    support::writeFile(root + "/main.vel", text);
+    const std::string uri = fileUri(root + "/main.vel");
+
+    bench::LspClient server(velora, root);
+    initialize(server, root);
+    open(server, uri, text);
+    server.waitForDiagnostics(uri);
+    const long before = server.residentKiB();
+    const int warm = std::min(edits, 100);
+    long afterWarm = before;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < edits; ++i) {
+        timedEdit(server, uri, i + 2, lineCount(text) / 2);
+        if (i + 1 == warm) afterWarm = server.residentKiB();
+    }
+    const double seconds = millisecondsSince(start) / 1000;
+    const long after = server.residentKiB();
+    std::printf("memória em %d edições de um arquivo de %d linhas (%.1f s, %.2f ms por edição): VmRSS %ld KiB antes, "
+                "%ld KiB depois de %d, %ld KiB depois de todas",
+                edits, lineCount(text), seconds, seconds * 1000 / edits, before, afterWarm, warm, after);
+    if (edits > warm) {
+        std::printf(" (%.1f bytes por edição depois das %d primeiras)", static_cast<double>(after - afterWarm) * 1024.0 / (edits - warm),
+                    warm);
+    }
+    std::printf("\n  fim: status %d\n", server.stop());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string velora = argc > 1 ? argv[1] : programFolder() + "/velora";
+    const int edits = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int lines = argc > 3 ? std::atoi(argv[3]) : 10000;
+    try {
+        const support::TempDir scratch("velora-lsp-bench-");
+        changeOfLargeFile(velora, scratch.path());
+        openOfProject(velora, scratch.path());
+        memoryOverEdits(velora, scratch.path(), edits, lines);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lsp_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
