@@ -84,7 +84,9 @@ std::optional<Mutation> literalToLocal(const Tokens& t, Rng& rng) {
     if (sites.empty()) return std::nullopt;
     const std::size_t i = rng.pick(sites);
     const std::size_t start = t.lineStart(t.at(i).offset);
-    const std::string declaration = "let valorExtra = " + std::string(t.at(i).text);
+    // Typed as any a third of the time: what Go lets an interface value do is little.
+    const std::string declaration =
+        (rng.below(3) == 0 ? "let valorExtra: any = " : "let valorExtra = ") + std::string(t.at(i).text);
     std::string text = replaced(t.text(), t.at(i).offset, t.at(i).end(), "valorExtra");
     text.insert(start, t.indentOf(start) + declaration + "\n");
     return Mutation{std::move(text), describe("literal num local", t.at(i).line, t.at(i).text, declaration)};
