@@ -82,7 +82,7 @@ GoJudge::GoJudge(int timeoutSeconds) : timeout_(std::to_string(timeoutSeconds)) 
     if (!platform::lookPath("timeout")) throw support::Error("timeout (coreutils) não encontrado no PATH");
     compiler::requireGo();
     env_ = compiler::goBuildEnv(compiler::targetOS(), compiler::targetArch());
-    env_.push_back("GOFLAGS=");
+    wasmEnv_ = compiler::goBuildEnv("js", "wasm");
     // Go's build cache named outright: the oracle moves the user cache folder of
     // velora's own formatter cache, which would otherwise move Go's too.
     platform::ProcessSpec spec;
@@ -92,18 +92,43 @@ GoJudge::GoJudge(int timeoutSeconds) : timeout_(std::to_string(timeoutSeconds)) 
     spec.stdoutMode = platform::Stream::Capture;
     spec.stderrMode = platform::Stream::Capture;
     const std::string cache(support::trimSpace(platform::runChecked(spec).out));
-    if (!cache.empty()) env_.push_back("GOCACHE=" + cache);
+    for (std::vector<std::string>* env : {&env_, &wasmEnv_}) {
+        env->push_back("GOFLAGS=");
+        if (!cache.empty()) env->push_back("GOCACHE=" + cache);
+    }
 }
 
-GoVerdict GoJudge::build(const std::string& moduleDir) const {
+GoVerdict GoJudge::build(const std::string& moduleDir, bool frontend) const {
     const std::string binary = joinPath(moduleDir, "oracle-build.exe");
-    const platform::ProcessResult result = runGo({"build", "-mod=mod", "-o", binary, "."}, moduleDir, env_, timeout_);
+    const platform::ProcessResult result =
+        runGo({"build", "-mod=mod", "-o", binary, "."}, moduleDir, env(frontend), timeout_);
     support::removeFile(binary);
     return {result.exitStatus == 0, result.err + result.out};
 }
 
 std::vector<std::optional<GoVerdict>> GoJudge::compileAll(const std::vector<std::string>& moduleDirs,
+                                                          const std::vector<bool>& frontend,
                                                           const std::string& batchDir) const {
+    std::vector<std::optional<GoVerdict>> verdicts(moduleDirs.size());
+    for (const bool wasm : {false, true}) {
+        std::vector<std::string> group;
+        std::vector<std::size_t> indexes;
+        for (std::size_t k = 0; k < moduleDirs.size(); ++k) {
+            if (frontend[k] != wasm) continue;
+            group.push_back(moduleDirs[k]);
+            indexes.push_back(k);
+        }
+        if (group.empty()) continue;
+        const std::string dir = batchDir + (wasm ? "-frontend" : "");
+        const std::vector<std::optional<GoVerdict>> found = compileGroup(group, dir, wasm);
+        support::removeAll(dir);
+        for (std::size_t j = 0; j < indexes.size(); ++j) verdicts[indexes[j]] = found[j];
+    }
+    return verdicts;
+}
+
+std::vector<std::optional<GoVerdict>> GoJudge::compileGroup(const std::vector<std::string>& moduleDirs,
+                                                            const std::string& batchDir, bool frontend) const {
     std::vector<std::optional<GoVerdict>> verdicts(moduleDirs.size());
     support::makeDirs(batchDir);
     support::writeFile(joinPath(batchDir, "go.mod"), kPlainGoMod);
@@ -133,8 +158,8 @@ std::vector<std::optional<GoVerdict>> GoJudge::compileAll(const std::vector<std:
     if (!haveStdlib) return verdicts;
 
     const platform::ProcessResult result = runGo(
-        {"list", "-mod=mod", "-e", "-export", "-json=ImportPath,Error,DepsErrors", "./mut..."}, batchDir, env_,
-        timeout_);
+        {"list", "-mod=mod", "-e", "-export", "-json=ImportPath,Error,DepsErrors", "./mut..."}, batchDir,
+        env(frontend), timeout_);
     if (result.exitStatus != 0) return verdicts;
     std::vector<bool> listed(moduleDirs.size(), false);
     std::vector<GoVerdict> found(moduleDirs.size(), GoVerdict{true, ""});

@@ -37,7 +37,7 @@ std::pair<Mutant, GoVerdict> reduce(const Mutant& mutant, const GoVerdict& verdi
             generate(tried, root);
             bool kept = false;
             if (tried.earlierError.empty() && tried.internalError.empty()) {
-                GoVerdict triedVerdict = go.build(tried.uncheckedDir);
+                GoVerdict triedVerdict = go.build(tried.uncheckedDir, tried.project.target == "frontend");
                 support::removeAll(tried.uncheckedDir);
                 if (disagreementKind(tried, triedVerdict) == kind) {
                     best = {std::move(tried), std::move(triedVerdict)};

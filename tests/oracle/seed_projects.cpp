@@ -15,41 +15,45 @@ using support::joinPath;
 std::string relativeTo(const std::string& root, const std::string& path) { return path.substr(root.size() + 1); }
 
 // The projects of one folder that holds main.vel: the main program, and each test
-// program under tests/ (built with the basic target, as `velora test` does).
+// program under tests/ (built with the basic target, as `velora test` does). A
+// full-stack project gives its server (main.vel) and its front end
+// (src/frontend/main.vel), as `velora build` builds them.
 void addFolderProjects(const std::string& root, const std::string& name, std::vector<Project>& out) {
     std::string target = cli::target(root);
     if (target == "api") target = "backend";
-    if (target != "basic" && target != "backend") return;
+    const bool fullstack = target == "fullstack";
+    if (fullstack) target = "backend";
+    if (target != "basic" && target != "backend" && target != "frontend") return;
     Project project;
     project.name = name;
     project.target = target;
     project.entry = "main.vel";
+    std::vector<std::string> modules;
     for (const support::WalkEntry& entry : support::walkSorted(root)) {
         if (entry.kind != support::WalkEntry::Kind::File) continue;
         const std::string relative = relativeTo(root, entry.path);
         if (!support::hasSuffix(relative, ".vel") && relative != "velora.toml") continue;
         project.files[relative] = support::readFile(entry.path);
-        if (support::hasPrefix(relative, "src/") && support::hasSuffix(relative, ".vel")) {
-            project.mutable_files.push_back(relative);
+        if (support::hasPrefix(relative, "src/") && support::hasSuffix(relative, ".vel") &&
+            relative != "src/frontend/main.vel") {
+            modules.push_back(relative);
         }
     }
-    std::vector<std::string> modules = project.mutable_files;
-    project.mutable_files.insert(project.mutable_files.begin(), "main.vel");
-    std::vector<std::string> tests;
+    const auto programOf = [&](std::string programName, std::string programTarget, std::string entry) {
+        Project program = project;
+        program.name = std::move(programName);
+        program.target = std::move(programTarget);
+        program.entry = entry;
+        program.mutable_files = modules;
+        program.mutable_files.insert(program.mutable_files.begin(), std::move(entry));
+        out.push_back(std::move(program));
+    };
+    programOf(name, target, "main.vel");
+    if (fullstack) programOf(name + ":src/frontend/main.vel", "frontend", "src/frontend/main.vel");
     for (const auto& [relative, text] : project.files) {
         if (support::hasPrefix(relative, "tests/") && support::hasSuffix(relative, "_test.vel")) {
-            tests.push_back(relative);
+            programOf(name + ":" + relative, "basic", relative);
         }
-    }
-    out.push_back(project);
-    for (const std::string& test : tests) {
-        Project program = project;
-        program.name = name + ":" + test;
-        program.target = "basic";
-        program.entry = test;
-        program.mutable_files = modules;
-        program.mutable_files.insert(program.mutable_files.begin(), test);
-        out.push_back(std::move(program));
     }
 }
 
@@ -86,7 +90,7 @@ std::vector<Project> loadSeedProjects(const std::string& sourceDir, const std::s
 
     // The templates of `velora new`, as the command writes them.
     support::makeDirs(scratch);
-    for (const std::string name : {"basic", "backend", "api"}) {
+    for (const std::string name : {"basic", "backend", "api", "frontend", "fullstack"}) {
         const std::string root = joinPath(scratch, name);
         cli::newProject(root, name);
         addFolderProjects(root, "velora new " + name, projects);

@@ -10,7 +10,7 @@ namespace oracle {
 
 struct Project {
     std::string name;    // where it came from, for the report
-    std::string target;  // the target GenerateEntry is given: basic or backend
+    std::string target;  // the target GenerateEntry is given: basic, backend or frontend
     std::string entry;   // the entry file, relative to the project root
     std::map<std::string, std::string> files;  // relative path -> content
     // The .vel files the entry's program is made of and a mutation may change: the
@@ -20,7 +20,7 @@ struct Project {
 
 // Every candidate program below `sourceDir`, sorted by name, so that a seed number
 // picks the same one on every run of the same tree. Templates are written into
-// `scratch` first. Front-end programs are left out: they build for js/wasm.
+// `scratch` first.
 std::vector<Project> loadSeedProjects(const std::string& sourceDir, const std::string& scratch);
 
 // Writes the project's files below `root` (created).

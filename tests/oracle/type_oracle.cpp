@@ -138,18 +138,21 @@ void report(const Mutant& m, const GoVerdict& go, std::string_view title) {
 void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& root, std::size_t number, Tally& tally,
            bool verbose, std::optional<Clock::time_point> reduceUntil) {
     std::vector<std::string> dirs;
-    for (const Mutant& m : batch) dirs.push_back(m.uncheckedDir);
-    const std::string batchDir = joinPath(root, "batch" + std::to_string(number));
+    std::vector<bool> frontend;
+    for (const Mutant& m : batch) {
+        dirs.push_back(m.uncheckedDir);
+        frontend.push_back(m.project.target == "frontend");
+    }
     currentSeed = batch.front().seed;
     stepStarted = nowSeconds();
-    const std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, batchDir);
-    support::removeAll(batchDir);
+    const std::vector<std::optional<GoVerdict>> verdicts =
+        go.compileAll(dirs, frontend, joinPath(root, "batch" + std::to_string(number)));
     for (std::size_t k = 0; k < batch.size(); ++k) {
         const Mutant& m = batch[k];
         currentSeed = m.seed;
         stepStarted = nowSeconds();
-        GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(m.uncheckedDir);
-        if (verdicts[k] && verdict.builds != m.accepted) verdict = go.build(m.uncheckedDir);
+        GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(m.uncheckedDir, frontend[k]);
+        if (verdicts[k] && verdict.builds != m.accepted) verdict = go.build(m.uncheckedDir, frontend[k]);
         support::removeAll(m.uncheckedDir);
         const std::string kind = disagreementKind(m, verdict);
         if (kind.empty()) {
@@ -218,11 +221,12 @@ std::vector<Project> validSeeds(const std::vector<Project>& all, const GoJudge& 
         }
         support::removeAll(projectDir);
     }
-    const std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, joinPath(root, "seedbatch"));
-    support::removeAll(joinPath(root, "seedbatch"));
+    std::vector<bool> frontend;
+    for (std::size_t i : generated) frontend.push_back(all[i].target == "frontend");
+    const std::vector<std::optional<GoVerdict>> verdicts = go.compileAll(dirs, frontend, joinPath(root, "seedbatch"));
     std::vector<Project> valid;
     for (std::size_t k = 0; k < dirs.size(); ++k) {
-        const GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(dirs[k]);
+        const GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(dirs[k], frontend[k]);
         if (verdict.builds) {
             valid.push_back(all[generated[k]]);
         } else {
