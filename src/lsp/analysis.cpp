@@ -8,6 +8,7 @@
 #include "check/validate.h"
 #include "gogen/project_generation.h"
 #include "gogen/translate.h"
+#include "lsp/program_index.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -60,6 +61,9 @@ std::optional<std::size_t> ProgramFile::bodyOffset(const Source& of, std::size_t
     if (within > body.line(line).size()) return std::nullopt;
     return body.lineStart(line) + within;
 }
+
+Program::Program() = default;
+Program::~Program() = default;
 
 const ProgramFile* Program::file(std::string_view path) const {
     const std::size_t i = fileIndex(path);

@@ -54,6 +54,8 @@ private:
     const LineIndex& bodyLines(const compiler::Source& of) const;
 };
 
+class ProgramIndex;
+
 // What to analyse: an entry file read as module main, and modules to read even when
 // nothing imports them (open files of modules the entry does not reach).
 struct ProgramSpec {
@@ -78,6 +80,12 @@ struct Program {
     std::vector<ProgramFile> files;
     std::vector<std::size_t> fileOfSource;  // source index -> file index
     std::map<std::string, std::size_t, std::less<>> fileIndexes;  // path -> file index
+    mutable std::unique_ptr<ProgramIndex> index;  // see program_index.h
+
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     const ProgramFile* file(std::string_view path) const;
     std::size_t fileIndex(std::string_view path) const;  // files.size() when absent

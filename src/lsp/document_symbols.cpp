@@ -4,6 +4,8 @@
 #include "lsp/diagnostics.h"
 #include "lsp/requests.h"
 #include "lsp/tree_text.h"
+#include "syntax/parser.h"
+#include "syntax/tree_arena.h"
 
 namespace lsp {
 namespace {
@@ -57,9 +59,10 @@ private:
             default: break;
         }
         if (symbolKind == 0) return nullptr;
-        const std::optional<std::size_t> name = nameOffset(source_, node);
-        // Declarations the passes added (specialised generics) have no place in the text.
-        if (!name) return nullptr;
+        const std::optional<std::string_view> slice = nameSlice(source_, node);
+        if (!slice) return nullptr;
+        const std::optional<std::size_t> name = static_cast<std::size_t>(slice->data() - source_.Body.data());
+        const std::size_t length = slice->size();
         const std::string_view body = source_.Body.view();
         if (symbolKind == kind::kFunction || symbolKind == kind::kMethod) {
             const std::string heading = signatureText(body, *name);
@@ -74,13 +77,13 @@ private:
         }
         const std::size_t start = declarationStart(body, *name);
         const std::size_t end = symbolKind == kind::kEnumMember || symbolKind == kind::kField
-                                    ? *name + nameLength(node)
+                                    ? *name + length
                                     : declarationEnd(body, *name);
         nlohmann::json symbol = {
             {"name", std::string(compiler::declaredName(node))},
             {"kind", symbolKind},
             {"range", rangeJson({at(symbolKind == kind::kEnumMember ? *name : start), at(end)})},
-            {"selectionRange", rangeJson({at(*name), at(*name + nameLength(node))})},
+            {"selectionRange", rangeJson({at(*name), at(*name + length)})},
         };
         if (!detail.empty()) symbol["detail"] = detail;
         if (nested) symbol["children"] = statements(node, false);
@@ -108,8 +111,13 @@ nlohmann::json documentSymbols(Context& context, const nlohmann::json& params) {
         file = program->file(path);
         if (file == nullptr || !file->source) return nlohmann::json::array();
     }
+    // The tree as written: the checks' passes move generic functions out of it and
+    // add their specialisations. Its texts are slices of Body, kept by the program.
     const compiler::Source& source = program->sources[*file->source];
-    return Outline(*file, source).statements(source.Tree, true);
+    compiler::TreeArena scratch;
+    const compiler::TreeArenaScope scope(scratch);
+    const compiler::Node written = compiler::ParseKept(source.Body);
+    return Outline(*file, source).statements(written, true);
 }
 
 }  // namespace lsp

@@ -11,20 +11,21 @@ using compiler::NodeKind;
 
 namespace {
 
+constexpr std::string_view kGenericPrefix = "__vr_generic_";
+
 bool inside(std::string_view body, const char* at) {
     return at != nullptr && !body.empty() && at >= body.data() && at <= body.data() + body.size();
 }
 
 }  // namespace
 
-std::optional<std::size_t> nameOffset(const compiler::Source& source, const Node& node) {
+std::optional<std::string_view> nameSlice(const compiler::Source& source, const Node& node) {
     const std::string_view body = source.Body.view();
     const std::string_view value = node.Value.view();
-    if (inside(body, value.data()) && value.data() + value.size() <= body.data() + body.size()) {
-        return static_cast<std::size_t>(value.data() - body.data());
-    }
-    if (node.Kind != NodeKind::Fn || !value.starts_with("pub ")) return std::nullopt;
-    // A public function: the name after "fn" on its line.
+    if (inside(body, value.data()) && value.data() + value.size() <= body.data() + body.size()) return value;
+    if (node.Kind != NodeKind::Fn) return std::nullopt;
+    const bool generic = value.starts_with(kGenericPrefix);
+    if (!generic && !value.starts_with("pub ")) return std::nullopt;
     std::size_t lineStart = 0;
     for (int line = 1; line < node.Line; ++line) {
         lineStart = body.find('\n', lineStart);
@@ -32,18 +33,32 @@ std::optional<std::size_t> nameOffset(const compiler::Source& source, const Node
         ++lineStart;
     }
     const std::string_view line = body.substr(lineStart, body.find('\n', lineStart) - lineStart);
-    const std::string_view name = compiler::declaredName(node);
     for (std::size_t fn = line.find("fn"); fn != std::string_view::npos; fn = line.find("fn", fn + 2)) {
         std::size_t at = fn + 2;
         while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-        if (line.substr(at, name.size()) == name && support::identifierLength(line.substr(at)) == name.size()) {
-            return lineStart + at;
+        const std::string_view name = line.substr(at, support::identifierLength(line.substr(at)));
+        if (name.empty()) continue;
+        if (generic) {
+            // "__vr_generic_" + name + "_" + type argument, written before "[".
+            const std::string_view rest = value.substr(kGenericPrefix.size());
+            std::size_t after = at + name.size();
+            while (after < line.size() && line[after] == ' ') ++after;
+            if (rest.starts_with(name) && rest.size() > name.size() && rest[name.size()] == '_' &&
+                after < line.size() && line[after] == '[') {
+                return name;
+            }
+        } else if (name == compiler::declaredName(node)) {
+            return name;
         }
     }
     return std::nullopt;
 }
 
-std::size_t nameLength(const Node& node) { return compiler::declaredName(node).size(); }
+std::optional<std::size_t> nameOffset(const compiler::Source& source, const Node& node) {
+    const std::optional<std::string_view> name = nameSlice(source, node);
+    if (!name) return std::nullopt;
+    return static_cast<std::size_t>(name->data() - source.Body.data());
+}
 
 std::size_t declarationEnd(std::string_view body, std::size_t nameOffset) {
     int depth = 0;

@@ -13,13 +13,14 @@
 
 namespace lsp {
 
-// The byte in Body where the node's own name (or, for other nodes, its Value) starts:
-// its Value when that is a slice of Body, the name on its line for a public function
-// (whose Value is "pub " and the name). Nothing for texts the passes made.
-std::optional<std::size_t> nameOffset(const compiler::Source& source, const compiler::Node& node);
+// The node's own name as it stands in Body (for other nodes, its Value): its Value
+// when that is a slice of Body; for a public function (whose Value is "pub " and the
+// name) and a specialised generic one (named "__vr_generic_<name>_<type>" by the
+// passes) the name after "fn" on its line. Nothing for other texts the passes made.
+std::optional<std::string_view> nameSlice(const compiler::Source& source, const compiler::Node& node);
 
-// The length of the node's name as written (its Value without "pub ").
-std::size_t nameLength(const compiler::Node& node);
+// Where that name starts in Body.
+std::optional<std::size_t> nameOffset(const compiler::Source& source, const compiler::Node& node);
 
 // Where a declaration whose name starts at `nameOffset` ends: after the "}" that
 // closes its first brace at bracket depth zero, or at the end of its line when the
