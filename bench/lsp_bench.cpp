@@ -1,6 +1,6 @@
 // Language-server figures, against a real `velora lsp` process:
 //   - the time from a didChange of a 10,000-line file to its publishDiagnostics (one
-//     small edit, as a keystroke makes);
+//     small edit that adds or removes a mistake);
 //   - the time to open a project of 640 modules: from starting the server, and from
 //     didOpen of main.vel, to main.vel's first diagnostics;
 //   - the server's resident memory (VmRSS) before and after many edits, and the growth
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,32 @@ void open(bench::LspClient& server, const std::string& uri, const std::string& t
                   {{"textDocument", {{"uri", uri}, {"languageId", "velora"}, {"version", 1}, {"text", text}}}});
 }
 
-// One edit of the text: the odd ones insert a comment line before `line`, the even
-// ones remove it again, so the text comes back every second edit.
+// A line with a type mistake, put into a function body and taken out again.
+const std::string kMistake = "    let erro: int = \"x\"\n";
+
+// The line before which the mistake goes: a function body's first statement near the
+// middle of the text.
+int mistakeLine(const std::string& text) {
+    std::size_t at = text.find("\n    let total = 0.0\n", text.size() / 2);
+    if (at == std::string::npos) at = text.find("\n    let total = 0.0\n");
+    return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+std::string withMistake(const std::string& text) {
+    const int line = mistakeLine(text);
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+    return text.substr(0, at) + kMistake + text.substr(at);
+}
+
+// One edit, as a keystroke makes: the odd versions take the mistake out of `line`,
+// the even ones put it back, so every edit changes the diagnostics and the server has
+// something to publish (it sends diagnostics only when they change).
 nlohmann::json edit(const std::string& uri, int version, int line) {
     nlohmann::json change;
     if (version % 2 == 0) {
         change = {{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line}, {"character", 0}}}}},
-                  {"text", "// nota\n"}};
+                  {"text", kMistake}};
     } else {
         change = {{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line + 1}, {"character", 0}}}}},
                   {"text", ""}};
@@ -89,8 +109,9 @@ double timedEdit(bench::LspClient& server, const std::string& uri, int version, 
     server.notify("textDocument/didChange", edit(uri, version, line));
     const nlohmann::json published = server.waitForDiagnostics(uri);
     const double ms = millisecondsSince(start);
-    if (!published["params"]["diagnostics"].empty()) {
-        std::fprintf(stderr, "aviso: diagnósticos inesperados: %s\n", published["params"]["diagnostics"].dump().c_str());
+    if (published["params"]["diagnostics"].empty() != (version % 2 == 1)) {
+        std::fprintf(stderr, "aviso: diagnósticos inesperados na versão %d: %s\n", version,
+                     published["params"]["diagnostics"].dump().c_str());
     }
     return ms;
 }
@@ -114,12 +135,12 @@ void changeOfLargeFile(const std::string& velora, const std::string& scratch) {
 
     bench::LspClient server(velora, root);
     initialize(server, root);
-    Clock::time_point start = Clock::now();
-    open(server, uri, text);
+    const Clock::time_point start = Clock::now();
+    open(server, uri, withMistake(text));
     server.waitForDiagnostics(uri);
     const double openMs = millisecondsSince(start);
     std::vector<double> times;
-    for (int version = 2; version < 2 + 60; ++version) times.push_back(timedEdit(server, uri, version, lineCount(text) / 2));
+    for (int version = 3; version < 3 + 60; ++version) times.push_back(timedEdit(server, uri, version, mistakeLine(text)));
     const Spread spread = spreadOf(times);
     std::printf("arquivo de %d linhas (%zu KB): didOpen até diagnósticos %.1f ms\n", lineCount(text), text.size() / 1024,
                 openMs);
@@ -133,7 +154,10 @@ void openOfProject(const std::string& velora, const std::string& scratch) {
     support::makeDirs(root);
     writeToml(root);
     bench::writeProject(root, 640);
-    const std::string main = support::readFile(root + "/main.vel");
+    // A mistake at the end of main, so that its diagnostics come once every module
+    // it calls has been read and typed.
+    std::string main = support::readFile(root + "/main.vel");
+    main.insert(main.rfind("}\n"), kMistake);
     const std::string uri = fileUri(root + "/main.vel");
 
     const Clock::time_point start = Clock::now();
@@ -160,14 +184,14 @@ void memoryOverEdits(const std::string& velora, const std::string& scratch, int 
 
     bench::LspClient server(velora, root);
     initialize(server, root);
-    open(server, uri, text);
+    open(server, uri, withMistake(text));
     server.waitForDiagnostics(uri);
     const long before = server.residentKiB();
     const int warm = std::min(edits, 100);
     long afterWarm = before;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < edits; ++i) {
-        timedEdit(server, uri, i + 2, lineCount(text) / 2);
+        timedEdit(server, uri, i + 3, mistakeLine(text));
         if (i + 1 == warm) afterWarm = server.residentKiB();
     }
     const double seconds = millisecondsSince(start) / 1000;
@@ -185,7 +209,8 @@ void memoryOverEdits(const std::string& velora, const std::string& scratch, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string velora = argc > 1 ? argv[1] : programFolder() + "/velora";
+    // Absolute: the server starts in the project's folder.
+    const std::string velora = std::filesystem::absolute(argc > 1 ? argv[1] : programFolder() + "/velora").string();
     const int edits = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int lines = argc > 3 ? std::atoi(argv[3]) : 10000;
     try {

@@ -61,6 +61,9 @@ done
 echo "== tipos contra o Go (mutantes dos programas do projeto, 60 s) =="
 bash scripts/type_oracle.sh 60 1 build/dev
 
+echo "== servidor de linguagem (velora lsp com o Neovim e com o cliente do VS Code) =="
+bash scripts/test_lsp.sh
+
 bash scripts/test_windows.sh
 
 echo "== fuzz (libFuzzer, alguns segundos por alvo) =="

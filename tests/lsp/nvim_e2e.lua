@@ -128,8 +128,6 @@ local function run()
   -- The cursor column is in bytes: "pub fn " is seven.
   expect_eq('cursor depois do salto', vim.api.nvim_win_get_cursor(0), { 4, 7 })
   vim.lsp.buf_attach_client(loja_buf, client_id)
-  wait_for('diagnósticos de loja.vel', function() return published[loja_uri] ~= nil end)
-  expect_eq('diagnósticos de loja.vel', published[loja_uri], {})
   vim.cmd('buffer ' .. main_buf)
 
   -- 4. Rename rótulo (its second use, line 6) to etiqueta, over both modules.
@@ -139,7 +137,6 @@ local function run()
   if not response then fail('sem resposta a textDocument/rename') end
   if response.err then fail('erro em textDocument/rename: ' .. vim.inspect(response.err)) end
   if not response.result then fail('textDocument/rename sem edição') end
-  before = publications[main_uri]
   vim.lsp.util.apply_workspace_edit(response.result, 'utf-16')
   expect_eq('main.vel depois da renomeação', buffer_text(main_buf), table.concat({
     'import app.loja',
@@ -165,12 +162,24 @@ local function run()
     '',
   }, '\n'))
   -- The server checks the edited buffers, not the files on disk (which still say
-  -- rótulo): main.vel stays clean once both changes have arrived.
-  wait_for('diagnósticos de main.vel depois da renomeação',
-    function() return publications[main_uri] > before and #published[main_uri] == 0 end)
-  vim.wait(300)
+  -- rótulo): once it has both changes main.vel is clean and the new name is known.
+  -- It answers requests in order, after the diagnostics of the analysis they need,
+  -- so after the hover's answer every diagnostic of these changes has arrived.
+  params = { textDocument = { uri = main_uri }, position = { line = 5, character = 14 } }
+  responses = vim.lsp.buf_request_sync(main_buf, 'textDocument/hover', params, WAIT_MS)
+  response = responses and responses[client_id]
+  if not response or response.err or not response.result then
+    fail('textDocument/hover sobre etiqueta: ' .. vim.inspect(response))
+  end
+  local hover = response.result.contents
+  hover = type(hover) == 'table' and (hover.value or hover[1]) or hover
+  if type(hover) ~= 'string' or not hover:find('fn etiqueta(nome: string) -> string', 1, true) then
+    fail('hover sobre etiqueta sem a assinatura nova: ' .. vim.inspect(response.result))
+  end
   expect_eq('diagnósticos de main.vel depois da renomeação', published[main_uri], {})
-  expect_eq('diagnósticos de loja.vel depois da renomeação', published[loja_uri], {})
+  expect_eq('diagnósticos de loja.vel depois da renomeação', published[loja_uri] or {}, {})
+  expect_eq('diagnósticos nos buffers depois da renomeação',
+    { #vim.diagnostic.get(main_buf), #vim.diagnostic.get(loja_buf) }, { 0, 0 })
 
   -- 5. Formatting: line 6 gets its four spaces.
   params = { textDocument = { uri = main_uri }, options = { tabSize = 4, insertSpaces = true } }
