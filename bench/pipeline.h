@@ -12,7 +12,6 @@
 #include "gogen/translate.h"
 #include "syntax/parser.h"
 #include "syntax/source.h"
-#include "types/check_types.h"
 
 namespace bench {
 
@@ -44,20 +43,6 @@ inline CheckedProgram checkProgram(const std::string& text) {
     compiler::Source& source = program.sources[0];
     compiler::validate(source.Tree, source.Path, program.modules.at("main").symbols, source.Imports);
     return program;
-}
-
-// The checked program through the type pass as well; the errors it found are kept
-// with it, so that a corpus with mistakes shows up in the figures.
-struct TypedProgram {
-    CheckedProgram program;
-    std::vector<compiler::TypeError> errors;
-};
-
-inline TypedProgram typeProgram(const std::string& text) {
-    TypedProgram typed{checkProgram(text), {}};
-    const compiler::ModuleExports exports = {{"main", typed.program.sources[0].Exports}};
-    typed.errors = compiler::findTypeErrors(typed.program.sources, exports);
-    return typed;
 }
 
 // The program checked and translated to Go text, before formatting, as the project

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
