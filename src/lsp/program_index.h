@@ -46,6 +46,8 @@ public:
     const Symbol& symbol(std::size_t id) const { return symbols_[id]; }
     // Every occurrence of the symbol, by file and place.
     std::vector<const Occurrence*> occurrences(std::size_t symbol) const;
+    // The occurrences in one file, by place.
+    const std::vector<Occurrence>& occurrencesIn(std::size_t file) const { return files_.at(file); }
     // The symbol declared at a place, if any.
     std::optional<std::size_t> declaredAt(std::size_t file, std::size_t begin) const;
 

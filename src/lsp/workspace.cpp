@@ -210,6 +210,20 @@ Project& Workspace::fresh(const std::string& path, std::vector<Notification>& pu
     return project;
 }
 
+std::unique_ptr<Program> Workspace::analyzeWith(const Project& project, const std::string& path,
+                                               const std::string& text) const {
+    const Program* holder = programFor(project, path);
+    if (holder == nullptr) return nullptr;
+    const OpenText openText = [this, &path, &text](const std::string& wanted) -> const std::string* {
+        if (wanted == path) return &text;
+        const auto found = documents_.find(wanted);
+        return found != documents_.end() ? &found->second.text : nullptr;
+    };
+    std::vector<std::string> openFiles;
+    for (const auto& [open, document] : documents_) openFiles.push_back(open);
+    return analyze(holder->spec, openText, openFiles);
+}
+
 const Program* Workspace::programFor(const Project& project, const std::string& path) {
     const Program* holder = nullptr;
     for (const auto& program : project.programs) {

@@ -58,6 +58,11 @@ public:
     // reached it; null when none holds it.
     static const Program* programFor(const Project& project, const std::string& path);
 
+    // An analysis of the program of `project` that holds `path`, with `text` in place
+    // of the document's: what a request reads from a text changed on purpose (a
+    // placeholder where a name is being typed). Null when no program holds it.
+    std::unique_ptr<Program> analyzeWith(const Project& project, const std::string& path, const std::string& text) const;
+
     const std::map<std::string, Document>& documents() const noexcept { return documents_; }
 
 private:
