@@ -22,12 +22,14 @@ function within(promise, what, ms = WAIT_MS) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-// A fresh copy of tests/lsp/<name> in a temporary folder (removed when the process ends).
-function copyFixture(name) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), `velora-lsp-${name}-`));
+// A fresh copy of tests/lsp/<name> in a temporary folder (removed when the process
+// ends), in a subfolder `folder` when given (a name URIs must percent-encode).
+function copyFixture(name, folder = '') {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `velora-lsp-${name}-`));
+  process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+  const root = path.join(fs.realpathSync(scratch), folder);
   fs.cpSync(path.join(__dirname, '..', name), root, { recursive: true });
-  process.on('exit', () => fs.rmSync(root, { recursive: true, force: true }));
-  return fs.realpathSync(root);
+  return root;
 }
 
 function uriOf(file) {
