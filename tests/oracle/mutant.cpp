@@ -2,6 +2,7 @@
 
 #include "gogen/project_generation.h"
 #include "oracle/mutation.h"
+#include "oracle/probes.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -9,6 +10,26 @@
 namespace oracle {
 
 using support::joinPath;
+
+std::string labelOf(const Mutant& mutant) {
+    return (mutant.probe ? "sonda " : "semente ") + std::to_string(mutant.seed);
+}
+
+Mutant makeProbe(std::size_t number, const Project& program) {
+    Mutant probe;
+    probe.seed = number;
+    probe.probe = true;
+    probe.origin = &program;
+    probe.project = program;
+    probe.file = program.entry;
+    const std::string& declaration = probeDeclarations().at(number);
+    std::string& text = probe.project.files[probe.file];
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    text += "\n" + declaration + "\n";
+    probe.mutations.push_back("sonda " + std::to_string(number) + ": " + declaration.substr(0, declaration.find('\n')));
+    probe.operators.push_back("sonda");
+    return probe;
+}
 
 std::optional<Mutant> makeMutant(std::uint64_t seed, const std::vector<Project>& pool) {
     Rng rng(seed);

@@ -14,7 +14,8 @@
 namespace oracle {
 
 struct Mutant {
-    std::uint64_t seed = 0;
+    std::uint64_t seed = 0;  // the seed number, or the probe's number
+    bool probe = false;      // a probe declaration added to a program, not a mutant of a seed
     const Project* origin = nullptr;
     std::string file;                        // the mutated file
     std::vector<std::string> mutations;      // what changed
@@ -27,6 +28,12 @@ struct Mutant {
     std::string earlierError;  // the generation failed before the type pass
     std::string internalError; // an exception other than support::Error: a fault of velora
 };
+
+// "semente N" or "sonda N", as reports name the mutant.
+std::string labelOf(const Mutant& mutant);
+
+// Probe `number` of probeDeclarations() added at the end of `program`'s entry file.
+Mutant makeProbe(std::size_t number, const Project& program);
 
 // The mutant of seed `seed`: the program, the file and one or two mutations picked by
 // it. Nothing when no mutation applies or the text stays the same.

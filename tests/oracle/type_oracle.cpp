@@ -6,12 +6,17 @@
 //
 // velora_type_oracle <seconds> <first seed> [count]
 //
+// A run without a count starts with the probes (probe_declarations.cpp), each added
+// to the basic template, then mutates the programs from the first seed on until the
+// time is up.
+//
 // Seeds are numbered; each number picks the program, the file and the mutation, so a
 // disagreement is replayed with its number and a count of 1 (a count of at most 5
 // shows every mutant). With a count, the time left after the mutants goes to making
 // each disagreeing program smaller.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,6 +31,7 @@
 #include "gogen/project_generation.h"
 #include "oracle/go_verdict.h"
 #include "oracle/mutant.h"
+#include "oracle/probes.h"
 #include "oracle/reduce.h"
 #include "platform/interrupt.h"
 #include "support/error.h"
@@ -43,6 +49,7 @@ constexpr std::size_t kBatchSize = 24;
 constexpr int kStallSeconds = 300;
 
 std::atomic<std::uint64_t> currentSeed{0};
+std::atomic<bool> currentIsProbe{false};
 std::atomic<long long> stepStarted{0};  // seconds on the steady clock; 0 when idle
 std::string watchedRoot;                // removed by the watchdog before it ends the run
 
@@ -52,9 +59,10 @@ long long nowSeconds() {
 
 // Names the seed being worked on when velora's code crashes inside this process.
 void onCrash(int signal) {
-    char text[64] = "\nfalha do processo na semente ";
+    char text[64] = "\nfalha do processo na ";
     std::size_t len = 0;
     while (text[len] != '\0') ++len;
+    for (const char* word = currentIsProbe.load() ? "sonda " : "semente "; *word != '\0'; ++word) text[len++] = *word;
     char digits[24];
     int n = 0;
     std::uint64_t seed = currentSeed.load();
@@ -74,7 +82,8 @@ void watchdog() {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long long started = stepStarted.load();
         if (started != 0 && nowSeconds() - started > kStallSeconds) {
-            std::cerr << "velora_type_oracle: parado na semente " << currentSeed.load() << " há mais de "
+            std::cerr << "velora_type_oracle: parado na " << (currentIsProbe.load() ? "sonda " : "semente ")
+                      << currentSeed.load() << " há mais de "
                       << kStallSeconds << " s" << std::endl;
             try {
                 support::removeAll(watchedRoot);
@@ -97,7 +106,7 @@ constexpr std::size_t kFullReportsPerKind = 2;
 struct Tally {
     Counts total;
     std::map<std::string, Counts, std::less<>> byOperator;
-    std::map<std::string, std::vector<std::uint64_t>> kinds;
+    std::map<std::string, std::vector<std::string>> kinds;  // kind -> labels
 
     void add(const Mutant& m, std::size_t Counts::*field) {
         ++(total.*field);
@@ -116,7 +125,7 @@ void printSource(const Mutant& m) {
 }
 
 void printHeader(const Mutant& m, std::string_view title) {
-    std::cout << "\n== " << title << ": semente " << m.seed << " ==\n"
+    std::cout << "\n== " << title << ": " << labelOf(m) << " ==\n"
               << "programa: " << m.origin->name << " (alvo " << m.project.target << "), arquivo " << m.file << "\n";
     for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
 }
@@ -144,12 +153,14 @@ void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& roo
         frontend.push_back(m.project.target == "frontend");
     }
     currentSeed = batch.front().seed;
+    currentIsProbe = batch.front().probe;
     stepStarted = nowSeconds();
     const std::vector<std::optional<GoVerdict>> verdicts =
         go.compileAll(dirs, frontend, joinPath(root, "batch" + std::to_string(number)));
     for (std::size_t k = 0; k < batch.size(); ++k) {
         const Mutant& m = batch[k];
         currentSeed = m.seed;
+        currentIsProbe = m.probe;
         stepStarted = nowSeconds();
         GoVerdict verdict = verdicts[k] ? *verdicts[k] : go.build(m.uncheckedDir, frontend[k]);
         if (verdicts[k] && verdict.builds != m.accepted) verdict = go.build(m.uncheckedDir, frontend[k]);
@@ -162,10 +173,10 @@ void judge(std::vector<Mutant>& batch, const GoJudge& go, const std::string& roo
         tally.add(m, &Counts::disagreements);
         const std::string title = m.accepted ? "divergência: aceito pelos tipos, o Go falha"
                                              : "divergência: recusado pelos tipos, o Go compila";
-        std::vector<std::uint64_t>& seeds = tally.kinds[kind];
-        seeds.push_back(m.seed);
-        if (seeds.size() > kFullReportsPerKind) {
-            std::cout << "\n" << title << ": semente " << m.seed << " (" << kind << ")" << std::endl;
+        std::vector<std::string>& labels = tally.kinds[kind];
+        labels.push_back(labelOf(m));
+        if (labels.size() > kFullReportsPerKind) {
+            std::cout << "\n" << title << ": " << labelOf(m) << " (" << kind << ")" << std::endl;
             continue;
         }
         report(m, verdict, title);
@@ -269,40 +280,65 @@ int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count
     if (pool.empty()) throw support::Error("nenhum programa do projeto compila");
 
     const bool verbose = count && *count <= 5;
-    const auto more = [&](std::uint64_t seed) {
-        return Clock::now() < deadline && !platform::interruptRequested() && (!count || seed - firstSeed < *count);
-    };
+    const std::optional<Clock::time_point> reduceUntil =
+        count ? std::optional<Clock::time_point>(deadline) : std::nullopt;
     Tally tally;
-    std::uint64_t seed = firstSeed;
     std::size_t batches = 0;
-    while (more(seed)) {
-        std::vector<Mutant> batch;
-        while (batch.size() < kBatchSize && more(seed)) {
-            currentSeed = seed;
-            stepStarted = nowSeconds();
-            std::optional<Mutant> mutant = makeMutant(seed++, pool);
-            if (mutant) {
-                tally.add(*mutant, &Counts::programs);
-                if (prepare(*mutant, temp.path(), tally, verbose)) batch.push_back(std::move(*mutant));
+    // Mutants from `next` (nothing when there are no more) in batches, while time is left.
+    const auto runAll = [&](const auto& next) {
+        bool done = false;
+        while (!done && Clock::now() < deadline && !platform::interruptRequested()) {
+            std::vector<Mutant> batch;
+            while (batch.size() < kBatchSize && Clock::now() < deadline && !platform::interruptRequested()) {
+                stepStarted = nowSeconds();
+                std::optional<std::optional<Mutant>> mutant = next();
+                if (!mutant) {
+                    done = true;
+                    break;
+                }
+                if (*mutant) {
+                    tally.add(**mutant, &Counts::programs);
+                    if (prepare(**mutant, temp.path(), tally, verbose)) batch.push_back(std::move(**mutant));
+                }
+                stepStarted = 0;
             }
             stepStarted = 0;
+            if (!batch.empty()) judge(batch, go, temp.path(), batches++, tally, verbose, reduceUntil);
         }
-        if (!batch.empty()) {
-            judge(batch, go, temp.path(), batches++, tally, verbose,
-                  count ? std::optional<Clock::time_point>(deadline) : std::nullopt);
-        }
+    };
+
+    // A full run starts with every probe, added to the basic template.
+    std::size_t probes = 0;
+    if (!count) {
+        const auto basic = std::find_if(pool.begin(), pool.end(),
+                                        [](const Project& p) { return p.name == "velora new basic"; });
+        const Project& program = basic != pool.end() ? *basic : pool.front();
+        runAll([&]() -> std::optional<std::optional<Mutant>> {
+            if (probes == probeDeclarations().size()) return std::nullopt;
+            currentSeed = probes;
+            currentIsProbe = true;
+            return std::optional<Mutant>(makeProbe(probes++, program));
+        });
     }
+    std::uint64_t seed = firstSeed;
+    runAll([&]() -> std::optional<std::optional<Mutant>> {
+        if (count && seed - firstSeed >= *count) return std::nullopt;
+        currentSeed = seed;
+        currentIsProbe = false;
+        return makeMutant(seed++, pool);
+    });
     if (!count || *count > 5) printOperators(tally);
     if (!tally.kinds.empty()) {
         std::cout << "\nespécies de divergência:\n";
-        for (const auto& [kind, seeds] : tally.kinds) {
-            std::cout << "  " << seeds.size() << " × " << kind << "\n    sementes:";
-            for (std::size_t k = 0; k < seeds.size() && k < 12; ++k) std::cout << " " << seeds[k];
-            std::cout << (seeds.size() > 12 ? " ...\n" : "\n");
+        for (const auto& [kind, labels] : tally.kinds) {
+            std::cout << "  " << labels.size() << " × " << kind << "\n   ";
+            for (std::size_t k = 0; k < labels.size() && k < 12; ++k) std::cout << (k > 0 ? ", " : " ") << labels[k];
+            std::cout << (labels.size() > 12 ? ", ...\n" : "\n");
         }
     }
     const Counts& c = tally.total;
-    std::cout << "\nsementes " << firstSeed << " a " << (seed - 1) << "\n"
+    std::cout << "\nsondas: " << probes << " de " << probeDeclarations().size() << "; sementes " << firstSeed
+              << " a " << (seed - 1) << "\n"
               << "programas: " << c.programs << ", recusados antes dos tipos: " << c.refusedEarlier
               << ", aceitos: " << c.accepted << ", recusados pelos tipos: " << c.refusedByTypes
               << ", divergências: " << c.disagreements << std::endl;
