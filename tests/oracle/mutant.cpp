@@ -24,8 +24,7 @@ Mutant makeProbe(std::size_t number, const Project& program) {
     probe.file = program.entry;
     const std::string& declaration = probeDeclarations().at(number);
     std::string& text = probe.project.files[probe.file];
-    if (!text.empty() && text.back() != '\n') text += "\n";
-    text += "\n" + declaration + "\n";
+    text = withProbe(text, declaration);
     probe.mutations.push_back("sonda " + std::to_string(number) + ": " + declaration.substr(0, declaration.find('\n')));
     probe.operators.push_back("sonda");
     return probe;

@@ -12,11 +12,9 @@ using Tokens = SourceTokens;
 
 std::optional<Mutation> addDeclaration(const Tokens& t, Rng& rng) {
     const std::string& declaration = rng.pick(probeDeclarations());
-    std::string text(t.text());
-    if (!text.empty() && text.back() != '\n') text += "\n";
-    const int line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 2;
-    std::string first = declaration.substr(0, declaration.find('\n'));
-    return Mutation{text + "\n" + declaration + "\n", describe("declaração nova", line, "", first + " ...")};
+    const int line = static_cast<int>(std::count(t.text().begin(), t.text().end(), '\n')) + 2;
+    const std::string first = declaration.substr(0, declaration.find('\n'));
+    return Mutation{withProbe(t.text(), declaration), describe("declaração nova", line, "", first + " ...")};
 }
 
 std::optional<Mutation> methodNamedLikeField(const Tokens& t, Rng& rng) {
@@ -48,6 +46,39 @@ std::optional<Mutation> methodNamedLikeField(const Tokens& t, Rng& rng) {
 }
 
 }  // namespace
+
+std::string withProbe(std::string_view text, const std::string& probe) {
+    std::string imports;
+    std::string_view body = probe;
+    while (body.substr(0, 7) == "import ") {
+        const std::size_t end = body.find('\n');
+        imports += std::string(body.substr(0, end + 1));
+        body.remove_prefix(end + 1);
+    }
+    // The imports go after the file's module line and imports (with the blank and
+    // comment lines among them), before its first declaration.
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < text.size();) {
+        const std::size_t end = std::min(text.find('\n', line), text.size());
+        std::string_view content = text.substr(line, end - line);
+        while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) content.remove_prefix(1);
+        const std::size_t next = end == text.size() ? end : end + 1;
+        if (content.substr(0, 7) == "module " || content.substr(0, 7) == "import ") {
+            at = next;
+        } else if (!content.empty() && content.substr(0, 2) != "//" && content != "\r") {
+            break;
+        }
+        line = next;
+    }
+    std::string out(text.substr(0, at));
+    out += imports;
+    out += text.substr(at);
+    if (!out.empty() && out.back() != '\n') out += "\n";
+    out += "\n";
+    out += body;
+    out += "\n";
+    return out;
+}
 
 std::vector<NamedOperator> declarationOperators() {
     // The probes are many and each one is a rule of its own: they get three shares.

@@ -257,6 +257,40 @@ const std::vector<std::string>& probeDeclarations() {
         "fn oracleInterp7(n: int) -> int {\n    return f\"{n}\"\n}",
         "fn oracleInterp8(n: int) -> string {\n    return f\"{{n}}\"\n}",
         "fn oracleInterp9(n: int) -> string {\n    return f\"\\{n}\"\n}",
+        // Standard packages.
+        "import json\nfn oracleJson() -> string {\n    let r = json.decode(\"{}\")\n    return r.value\n}",
+        "import json\nfn oracleJson2() -> any {\n    let r = json.decode(\"{}\")\n    return r.value[\"a\"]\n}",
+        "import json\nfn oracleJson3() -> string {\n    let r = json.decode(\"{}\")\n    return r.value[\"a\"]\n}",
+        "import json\nfn oracleJson4() -> bool {\n    return json.decode(1).ok\n}",
+        "import json\nfn oracleJson5() -> string {\n    return json.encode([1, 2])\n}",
+        "import json\nfn oracleJson6() -> int {\n    return json.encode(1)\n}",
+        "import json\nfn oracleJson7() -> string {\n    let r = json.decode(\"{}\")\n    return r.error\n}",
+        "import json\nfn oracleJson8() -> string {\n    return json.decode(\"{}\").value.x\n}",
+        "import env\nfn oracleEnv() -> int {\n    return env.get(\"A\")\n}",
+        "import env\nfn oracleEnv2() -> string {\n    return env.get()\n}",
+        "import env\nfn oracleEnv3() -> string {\n    return env.get(\"A\") + env.get(\"B\")\n}",
+        "import fs\nfn oracleFs() -> bool {\n    return fs.exists(1)\n}",
+        "import fs\nfn oracleFs2() -> string {\n    let r = fs.read(\"a\")\n    return r.value + 1\n}",
+        "import fs\nfn oracleFs3() {\n    fs.write(\"a\")\n}",
+        "import fs\nfn oracleFs4() -> bool {\n    return fs.write(\"a\", \"b\").ok\n}",
+        "import fs\nfn oracleFs5() {\n    fs.write(\"a\", \"b\")\n}",
+        "import fs\nfn oracleFs6() -> string {\n    return fs.read(\"a\")\n}",
+        "import http\nfn oracleRota() -> int {\n    return 1\n}\nfn oracleServidor() {\n    let s = http.server()\n"
+        "    s.get(\"/\", oracleRota)\n}",
+        "import http\nfn oracleRota2(req: http.Request) -> http.Response {\n    return http.text(200, req.param(\"id\"))\n}\n"
+        "fn oracleServidor2() {\n    let s = http.server()\n    s.route(\"GET\", \"/\", oracleRota2)\n}",
+        "import http\nfn oracleRota3(req: http.Request) -> http.Response {\n    return http.text(\"200\", \"x\")\n}",
+        "import http\nfn oracleRota4(req: http.Request) -> http.Response {\n    return http.json(200, 1)\n}",
+        "import http\nfn oracleRota5(req: http.Request) -> http.Response {\n    return http.text(200, req.query(1))\n}",
+        "import http\nfn oracleRota6(req: http.Request) -> string {\n    return req.body\n}",
+        "import http\nfn oracleRota7(req: http.Request) -> http.Response {\n    return \"x\"\n}",
+        "import http\nfn oracleRota8() {\n    let s = http.server()\n    s.listen(\"80\")\n}",
+        "import http\nfn oracleRota9() {\n    let s = http.server()\n    s.post(\"/\", oracleRota9)\n}",
+        "import http\nfn oracleRota10(s: http.ServerHandle) {\n    s.bearer(1)\n}",
+        "import http\nfn oracleRota11(req: http.Request) -> http.Response {\n    let r = http.text(200, \"x\")\n"
+        "    return r\n}",
+        "import http\nfn oracleRota12(req: http.Request) -> int {\n    return req.header(\"A\").x\n}",
+        "import json\nfn oracleSemUso() {\n}",
     };
     return all;
 }
