@@ -70,8 +70,10 @@ void open(bench::LspClient& server, const std::string& uri, const std::string& t
                   {{"textDocument", {{"uri", uri}, {"languageId", "velora"}, {"version", 1}, {"text", text}}}});
 }
 
-// A line with a type mistake, put into a function body and taken out again.
-const std::string kMistake = "    let erro: int = \"x\"\n";
+// A line with a mistake only the type pass finds (no new name, so the checks before
+// it pass and the whole file is typed either way), put into a function body and
+// taken out again.
+const std::string kMistake = "    print(len(1))\n";
 
 // The line before which the mistake goes: a function body's first statement near the
 // middle of the text.
@@ -139,13 +141,18 @@ void changeOfLargeFile(const std::string& velora, const std::string& scratch) {
     open(server, uri, withMistake(text));
     server.waitForDiagnostics(uri);
     const double openMs = millisecondsSince(start);
-    std::vector<double> times;
-    for (int version = 3; version < 3 + 60; ++version) times.push_back(timedEdit(server, uri, version, mistakeLine(text)));
-    const Spread spread = spreadOf(times);
+    std::vector<double> fixing;
+    std::vector<double> breaking;
+    for (int version = 3; version < 3 + 60; ++version) {
+        (version % 2 == 1 ? fixing : breaking).push_back(timedEdit(server, uri, version, mistakeLine(text)));
+    }
     std::printf("arquivo de %d linhas (%zu KB): didOpen até diagnósticos %.1f ms\n", lineCount(text), text.size() / 1024,
                 openMs);
-    std::printf("  didChange até publishDiagnostics (60 edições): melhor %.1f ms, mediana %.1f ms, pior %.1f ms\n",
-                spread.best, spread.median, spread.worst);
+    for (const auto& [what, times] : {std::pair{"tirando o erro", &fixing}, std::pair{"pondo o erro", &breaking}}) {
+        const Spread spread = spreadOf(*times);
+        std::printf("  didChange até publishDiagnostics, %s (%zu edições): melhor %.1f ms, mediana %.1f ms, pior %.1f ms\n",
+                    what, times->size(), spread.best, spread.median, spread.worst);
+    }
     std::printf("  fim: status %d\n", server.stop());
 }
 
