@@ -52,7 +52,9 @@ std::string withProbe(std::string_view text, const std::string& probe) {
     std::string_view body = probe;
     while (body.substr(0, 7) == "import ") {
         const std::size_t end = body.find('\n');
-        imports += std::string(body.substr(0, end + 1));
+        const std::string line(body.substr(0, end + 1));
+        // An import the text has already is not written twice.
+        if (text.substr(0, line.size()) != line && text.find("\n" + line) == std::string_view::npos) imports += line;
         body.remove_prefix(end + 1);
     }
     // The imports go after the file's module line and imports (with the blank and

@@ -291,6 +291,19 @@ const std::vector<std::string>& probeDeclarations() {
         "    return r\n}",
         "import http\nfn oracleRota12(req: http.Request) -> int {\n    return req.header(\"A\").x\n}",
         "import json\nfn oracleSemUso() {\n}",
+        // The web package, in a front end.
+        "import web\nfn oracleWeb() {\n    web.text(1)\n}",
+        "import web\nfn oracleClique() -> int {\n    return 1\n}\nfn oracleWeb2() {\n    web.button(\"b\", oracleClique)\n}",
+        "import web\nfn oracleResp(s: string, c: int) {\n}\nfn oracleWeb3() {\n    web.fetch(\"/\", oracleResp)\n}",
+        "import web\nfn oracleResp2(c: int, s: string) {\n}\nfn oracleWeb4() {\n    web.fetch(\"/\", oracleResp2)\n}",
+        "import web\nfn oracleWeb5() -> int {\n    return web.value(\"x\")\n}",
+        "import web\nfn oracleWeb6() {\n    web.show(\"x\", 1)\n}",
+        "import web\nfn oracleWeb7() -> bool {\n    return web.save(\"a\", \"b\")\n}",
+        "import web\nfn oracleWeb8() {\n    web.save(\"a\", \"b\")\n}",
+        "import web\nfn oracleWeb9() -> string {\n    return web.getState(1)\n}",
+        "import web\nfn oracleWeb10() {\n    web.title()\n}",
+        "import web\nfn oracleWeb11() {\n    let s = web.wait()\n}",
+        "import web\nfn oracleWeb12() -> string {\n    return web.route() + 1\n}",
     };
     return all;
 }

@@ -21,9 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +31,7 @@
 #include "oracle/mutant.h"
 #include "oracle/probes.h"
 #include "oracle/reduce.h"
+#include "oracle/report.h"
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -92,52 +91,6 @@ void watchdog() {
             std::_Exit(1);
         }
     }
-}
-
-struct Counts {
-    std::size_t programs = 0, refusedEarlier = 0, accepted = 0, refusedByTypes = 0, disagreements = 0;
-};
-
-// Full reports for the first disagreements of each kind; the others are only named.
-constexpr std::size_t kFullReportsPerKind = 2;
-
-// The counts of the whole run and of each mutation operator, and the seeds of each
-// kind of disagreement.
-struct Tally {
-    Counts total;
-    std::map<std::string, Counts, std::less<>> byOperator;
-    std::map<std::string, std::vector<std::string>> kinds;  // kind -> labels
-
-    void add(const Mutant& m, std::size_t Counts::*field) {
-        ++(total.*field);
-        for (std::string_view op : m.operators) ++(byOperator[std::string(op)].*field);
-    }
-};
-
-void printSource(const Mutant& m) {
-    for (const auto& [file, text] : m.project.files) {
-        if (file == m.file || (file != "velora.toml" && file != m.project.entry &&
-                               text != m.origin->files.at(file))) {
-            std::cout << "--- " << file << " ---\n" << numbered(text);
-        }
-    }
-    std::cout << "---" << std::endl;
-}
-
-void printHeader(const Mutant& m, std::string_view title) {
-    std::cout << "\n== " << title << ": " << labelOf(m) << " ==\n"
-              << "programa: " << m.origin->name << " (alvo " << m.project.target << "), arquivo " << m.file << "\n";
-    for (const std::string& mutation : m.mutations) std::cout << "mutação: " << mutation << "\n";
-}
-
-void report(const Mutant& m, const GoVerdict& go, std::string_view title) {
-    printHeader(m, title);
-    std::cout << "velora (com tipos): "
-              << (m.accepted ? std::string("aceitou") : "recusou: " + withoutProjectDir(m.typeError, m.projectDir))
-              << "\n";
-    std::cout << "go build (sem tipos): " << (go.builds ? "compilou" : "falhou:") << "\n";
-    if (!go.builds) std::cout << withoutProjectDir(go.messages, m.projectDir);
-    printSource(m);
 }
 
 // Judges a batch of generated mutants with Go and reports each disagreement. A
@@ -248,17 +201,6 @@ std::vector<Project> validSeeds(const std::vector<Project>& all, const GoJudge& 
     return valid;
 }
 
-void printOperators(const Tally& tally) {
-    std::cout << "\npor mutação (programas / recusados antes / aceitos / recusados pelos tipos / divergências):\n";
-    for (const auto& [name, c] : tally.byOperator) {
-        // Padded by characters, not bytes: the names are UTF-8.
-        std::size_t width = 0;
-        for (const char ch : name) width += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
-        std::cout << "  " << name << std::string(width < 18 ? 18 - width : 0, ' ') << std::setw(6) << c.programs
-                  << std::setw(6) << c.refusedEarlier << std::setw(6) << c.accepted << std::setw(6)
-                  << c.refusedByTypes << std::setw(6) << c.disagreements << "\n";
-    }
-}
 
 int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -307,17 +249,22 @@ int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count
         }
     };
 
-    // A full run starts with every probe, added to the basic template.
+    // A full run starts with every probe, added to the basic template (the front-end
+    // template for the web package's probes).
     std::size_t probes = 0;
     if (!count) {
-        const auto basic = std::find_if(pool.begin(), pool.end(),
-                                        [](const Project& p) { return p.name == "velora new basic"; });
-        const Project& program = basic != pool.end() ? *basic : pool.front();
+        const auto named = [&](std::string_view name) -> const Project& {
+            const auto found = std::find_if(pool.begin(), pool.end(), [&](const Project& p) { return p.name == name; });
+            return found != pool.end() ? *found : pool.front();
+        };
+        const Project& basic = named("velora new basic");
+        const Project& frontend = named("velora new frontend");
         runAll([&]() -> std::optional<std::optional<Mutant>> {
             if (probes == probeDeclarations().size()) return std::nullopt;
             currentSeed = probes;
             currentIsProbe = true;
-            return std::optional<Mutant>(makeProbe(probes++, program));
+            const bool web = probeDeclarations()[probes].rfind("import web\n", 0) == 0;
+            return std::optional<Mutant>(makeProbe(probes++, web ? frontend : basic));
         });
     }
     std::uint64_t seed = firstSeed;
@@ -327,15 +274,7 @@ int run(int seconds, std::uint64_t firstSeed, std::optional<std::uint64_t> count
         currentIsProbe = false;
         return makeMutant(seed++, pool);
     });
-    if (!count || *count > 5) printOperators(tally);
-    if (!tally.kinds.empty()) {
-        std::cout << "\nespécies de divergência:\n";
-        for (const auto& [kind, labels] : tally.kinds) {
-            std::cout << "  " << labels.size() << " × " << kind << "\n   ";
-            for (std::size_t k = 0; k < labels.size() && k < 12; ++k) std::cout << (k > 0 ? ", " : " ") << labels[k];
-            std::cout << (labels.size() > 12 ? ", ...\n" : "\n");
-        }
-    }
+    printTally(tally, !count || *count > 5);
     const Counts& c = tally.total;
     std::cout << "\nsondas: " << probes << " de " << probeDeclarations().size() << "; sementes " << firstSeed
               << " a " << (seed - 1) << "\n"
