@@ -196,7 +196,9 @@ void Checker::checkFunction(const Node& fn, const Type* self) {
     const Type* sig = signature(fn, source_);
     std::size_t param = 0;
     for (const Node& child : fn.Children) {
+        if (child.Kind == NodeKind::Result) checkTypeNode(child.Children[0]);
         if (child.Kind != NodeKind::Param) continue;
+        checkTypeNode(child.Children[0]);
         const Type* type = param < sig->params.size() ? sig->params[param] : table_.unknown();
         ++param;
         declare(child.Value.view(), Local{type, nullptr, true}, child);
@@ -261,6 +263,9 @@ const Type* Checker::checkRecordLayout(const Node& record) {
     const bool plain = std::all_of(record.Children.begin(), record.Children.end(), [](const Node& child) {
         return !child.Value.empty() && child.Value[0] >= 'a' && child.Value[0] <= 'z';
     });
+    for (const Node& child : record.Children) {
+        if (child.Kind == NodeKind::Field) checkTypeNode(child.Children[0]);
+    }
     NameMap<std::string_view> goNames;
     for (const Node& child : record.Children) {
         if (plain) break;

@@ -154,6 +154,7 @@ private:
 
     // types and declarations (declarations.cpp)
     const Type* typeOf(const Node& typeNode, std::size_t source);
+    void checkTypeNode(const Node& typeNode);
     const Type* signature(const Node& fn, std::size_t source);
     const Type* recordType(const ModuleIndex& module, std::string_view name);
     struct MemberInfo {

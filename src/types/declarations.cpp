@@ -55,6 +55,17 @@ const Type* Checker::typeOf(const Node& typeNode, std::size_t source) {
     return table_.unknown();
 }
 
+// What Go asks of a written type beyond its names: a map's key must be comparable.
+void Checker::checkTypeNode(const Node& typeNode) {
+    for (const Node& child : typeNode.Children) checkTypeNode(child);
+    if (typeNode.Value.view() != "map" || typeNode.Children.size() != 2) return;
+    const Type* key = typeOf(typeNode.Children[0], source_);
+    if (key->kind == Kind::Unknown) return;
+    if (!isComparable(key) || (key->kind == Kind::Record && !recordComparable(key))) {
+        fail(typeNode, "tipo de chave de mapa não comparável: " + show(key));
+    }
+}
+
 const Type* Checker::signature(const Node& fn, std::size_t source) {
     if (auto cached = signatures_.find(&fn); cached != signatures_.end()) return cached->second;
     std::vector<const Type*> params;

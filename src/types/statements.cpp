@@ -46,6 +46,7 @@ void Checker::let(const Node& node) {
     Local local;
     local.decl = inFunction_ ? &node : nullptr;
     if (node.Children.size() == 2) {
+        checkTypeNode(node.Children[0]);
         const Type* declared = typeOf(node.Children[0], source_);
         local.type = declared;
         // An array filled from a list literal takes the elements one by one, which the

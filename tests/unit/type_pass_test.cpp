@@ -142,6 +142,8 @@ const MessageCase kMessages[] = {
      "2:12: E003 operação inválida: int < any"},
     {"record of a script holding itself", "struct N {\n    n: [2]N\n}\nprint(1)\n",
      "1:8: E003 registro contém a si mesmo: N"},
+    {"map keyed by a list", "fn f(m: map[[]int]int) -> int {\n    return len(m)\n}\nfn main() {}\n",
+     "1:9: E003 tipo de chave de mapa não comparável: []int"},
     {"parameter redeclared in the body", "fn f(x: int) {\n    let x = 1\n    print(x)\n}\nfn main() { f(1) }\n",
      "2:9: E003 nome duplicado: x"},
     {"script declares twice", "let x = 1\nlet x = 2\nprint(x)\n", "2:5: E003 nome duplicado: x"},
