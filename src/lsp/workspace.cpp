@@ -176,7 +176,9 @@ void Workspace::analyse(Project& project, std::vector<Notification>& published) 
         for (const Finding& finding : findings) diagnostics.push_back(diagnosticJson(*file, finding));
         const auto before = project.published.find(path);
         if (before != project.published.end() && before->second == diagnostics) continue;
-        if (before == project.published.end() && diagnostics.empty()) {
+        // A closed file without findings needs no message; an open one gets its empty
+        // list, so the editor knows it was checked.
+        if (before == project.published.end() && diagnostics.empty() && documents_.count(path) == 0) {
             project.published[path] = diagnostics;
             continue;
         }
