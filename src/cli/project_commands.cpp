@@ -25,7 +25,7 @@ void printHelp() {
     std::cout << kVersionLine << "\n"
               << "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
               << "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | "
-                 "version | doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lint | "
+                 "version | doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lsp | lint | "
                  "backend llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | "
                  "rollback | repair | uninstall | projects [--set CAMINHO|--clear]\n";
 }

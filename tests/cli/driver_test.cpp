@@ -12,7 +12,7 @@ const char* const kHelp =
     "Velora 6.5.0-alpha\n"
     "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
     "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | version | "
-    "doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lint | backend "
+    "doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lsp | lint | backend "
     "llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | rollback | repair | "
     "uninstall | projects [--set CAMINHO|--clear]\n";
 

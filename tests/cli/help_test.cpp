@@ -52,6 +52,10 @@ const std::vector<HelpCase> kCases = {
      "uso: velora diagnose [--ir]\n"
      "Mostra o primeiro erro do projeto em JSON (ou []), para editores.\n"
      "exemplo: velora diagnose --ir\n"},
+    {"lsp", {"--stdio"},
+     "uso: velora lsp [--stdio]\n"
+     "Servidor de linguagem (LSP) na entrada e saída padrão, para editores.\n"
+     "exemplo: velora lsp\n"},
     {"lint", {"x"},
      "uso: velora lint\nMostra os avisos de estilo do projeto em JSON.\nexemplo: velora lint\n"},
     {"backend", {"native"},

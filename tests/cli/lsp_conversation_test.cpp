@@ -199,6 +199,9 @@ TEST_F(LspConversation, LifecycleAndProtocolErrors) {
 }
 
 TEST_F(LspConversation, ExitWithoutShutdownAndEndOfInputFail) {
+    const clitest::Outcome extra = clitest::velora({"lsp", "--tcp"}, root_);
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_EQ(extra.err, "Velora: argumentos inesperados\n");
     {
         LspSession session(root_);
         initialize(session);
