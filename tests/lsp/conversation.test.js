@@ -238,10 +238,10 @@ test('completion: membros depois de modulo. e x., nomes no escopo e palavras-cha
   const methodOf = (label, detail) => ({ label, kind: 2, detail });
   const members = [
     ['módulo do projeto (só o público)', at(main, 5, 21), [
-      methodOf('preço_final', 'fn preço_final(preço: float, taxa: float) -> float'),
-      methodOf('resumo', 'fn resumo(nome: string) -> string'),
+      fn('preço_final', 'fn preço_final(preço: float, taxa: float) -> float'),
+      fn('resumo', 'fn resumo(nome: string) -> string'),
     ]],
-    ['módulo padrão', at(main, 6, 52), [methodOf('get', 'fn get(string) -> string')]],
+    ['módulo padrão', at(main, 6, 52), [fn('get', 'fn get(string) -> string')]],
     ['registro', at(loja, 17, 27), [field('nome', 'string'), field('preço', 'float')]],
     ['self numa classe', at(loja, 17, 13), [field('total', 'float'), field('itens', 'int'), methodOf('adicionar', 'fn adicionar(item: Item)')]],
     ['enum', at(loja, 29, 24), ['Novo', 'Pago', 'Enviado'].map((label) => ({ label, kind: 20, detail: 'Estado' }))],
