@@ -3,6 +3,8 @@
 #include "lsp/diagnostics.h"
 #include "lsp/language_words.h"
 #include "lsp/lookup.h"
+#include "lsp/members.h"
+#include "lsp/scope.h"
 #include "lsp/tree_text.h"
 #include "support/text.h"
 
@@ -26,6 +28,11 @@ std::string typeOf(const Program& program, const Symbol& symbol, const Occurrenc
         const auto declared = program.facts.declaredTypes.find(symbol.declaration);
         if (declared != program.facts.declaredTypes.end()) return declared->second;
         if (const Node* type = childOfKind(*symbol.declaration, NodeKind::Type)) return typeText(*type);
+        // A constant without a written type has its value's.
+        if (symbol.declaration->Kind == NodeKind::Const && !symbol.declaration->Children.empty()) {
+            const auto value = program.facts.expressions.find(&symbol.declaration->Children.back());
+            if (value != program.facts.expressions.end()) return value->second.type;
+        }
     }
     return {};
 }
@@ -100,7 +107,20 @@ std::string describe(const Program& program, const Symbol& symbol, const Occurre
         case SymbolKind::Library: {
             std::string owner;
             if (occurrence.use != nullptr && occurrence.use->Kind == NodeKind::Member && !occurrence.use->Children.empty()) {
-                owner = std::string(occurrence.use->Children[0].Value.view()) + ".";
+                owner = std::string(occurrence.use->Children[0].Value.view());
+                // A function of a standard module: its heading, as completion gives it.
+                const ProgramFile& file = program.files[occurrence.place.file];
+                const std::vector<std::string> none;
+                const std::vector<std::string>& imports = file.source ? program.sources[*file.source].Imports : none;
+                for (const std::string& imported : imports) {
+                    if (imported.starts_with("app.") || aliasOf(imported) != owner) continue;
+                    for (const Member& member : moduleMembers(program, imported)) {
+                        if (member.name == symbol.name && !member.detail.empty()) {
+                            return code(member.detail) + "\n\nde `" + imported + "`";
+                        }
+                    }
+                }
+                owner += ".";
             }
             return code(withType(owner + symbol.name, typeOf(program, symbol, occurrence)));
         }

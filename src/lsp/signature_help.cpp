@@ -1,6 +1,7 @@
 // textDocument/signatureHelp: the heading of the function, method or record whose
 // call's parentheses hold the cursor, and which argument it is in (commas outside
 // nested brackets and strings counted).
+#include <algorithm>
 #include <vector>
 
 #include "lsp/language_words.h"
@@ -148,9 +149,14 @@ nlohmann::json signatureHelp(Context& context, const nlohmann::json& params) {
     if (!signature) return nullptr;
     nlohmann::json parameters = nlohmann::json::array();
     for (const std::string& parameter : signature->params) parameters.push_back({{"label", parameter}});
+    // Every argument from the last parameter on belongs to it when it takes many (...T).
+    int active = call->commas;
+    if (!signature->params.empty() && signature->params.back().find("...") != std::string::npos) {
+        active = std::min(active, static_cast<int>(signature->params.size()) - 1);
+    }
     return {{"signatures", nlohmann::json::array({{{"label", signature->label}, {"parameters", parameters}}})},
             {"activeSignature", 0},
-            {"activeParameter", call->commas}};
+            {"activeParameter", active}};
 }
 
 }  // namespace lsp
