@@ -312,7 +312,7 @@ test('signatureHelp: a chamada mais interna e o parâmetro do cursor', async (t)
   }
 });
 
-test('rename: edição de todo o projeto; recusado para nomes padrão, embutidos e nomes inválidos', async () => {
+test('rename: edição de todo o projeto; recusado para nomes padrão, embutidos, inválidos e já usados', async (t) => {
   assert.deepEqual(await server.request('textDocument/prepareRename', at(main, 6, 22)),
     { range: range(6, 21, 6, 27), placeholder: 'resumo' });
   const refused = [
@@ -329,6 +329,26 @@ test('rename: edição de todo o projeto; recusado para nomes padrão, embutidos
   }
   assert.deepEqual(await server.requestError('textDocument/prepareRename', at(main, 6, 5)),
     { code: -32803, message: 'funções embutidas não podem ser renomeadas: print' });
+  // A new name already taken where the old one is seen would change what the program
+  // means or break it: another function of the module, a local of the same function,
+  // the module a local would hide.
+  const taken = [
+    ['função com o nome de outra do módulo', at(main, 6, 22), 'preço_final'],
+    ['local com o nome de outro local', at(main, 4, 9), 'valor'],
+    ['local com o nome de um módulo importado', at(main, 4, 9), 'loja'],
+  ];
+  for (const [what, where, newName] of taken) {
+    await t.test(`recusado: ${what}`, async () => {
+      const refusal = await server.requestError('textDocument/rename', { ...where, newName });
+      assert.equal(refusal.code, -32803);
+    });
+  }
+  // A parameter: its uses, the f-string placeholder too.
+  assert.deepEqual(await server.request('textDocument/rename', at(loja, 26, 15, { newName: 'cliente' })), {
+    changes: {
+      [loja]: [range(26, 14, 26, 18), range(28, 28, 28, 32), range(32, 14, 32, 18)].map((r) => ({ range: r, newText: 'cliente' })),
+    },
+  });
 
   const edit = await server.request('textDocument/rename', at(main, 6, 22, { newName: 'descrição' }));
   assert.deepEqual(edit, {
