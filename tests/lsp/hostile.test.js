@@ -7,6 +7,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { copyFixture, uriOf, within } = require('./lib/server');
 const { RawSession } = require('./lib/raw');
 
@@ -85,6 +86,7 @@ test('lixo, quadros quebrados e corpos inválidos: cada um com o seu erro, e o s
       ['corpo que não é JSON', frameOf('{oops'), [parseError('JSON inválido')]],
       ['corpo vazio', Buffer.from('Content-Length: 0\r\n\r\n'), [parseError('JSON inválido')]],
       ['UTF-8 inválido no JSON', frameOf(Buffer.from('{"jsonrpc":"2.0","id":5,"method":"\xff\xfe"}', 'latin1')), [parseError('JSON inválido')]],
+      ['surrogate UTF-16 sozinho no JSON', frameOf('{"jsonrpc":"2.0","id":5,"method":"\\ud83d"}'), [parseError('JSON inválido')]],
       ['JSON aninhado sem fim', frameOf('['.repeat(1000000)), [parseError('JSON inválido')]],
       ['JSON aninhado fundo que não é objeto', frameOf('['.repeat(100000) + ']'.repeat(100000)),
         [errorOf(null, -32600, 'mensagem deve ser um objeto JSON-RPC')]],
@@ -197,6 +199,46 @@ test('posições fora de qualquer faixa: mudanças e pedidos respondidos sem fal
     const symbols = await server.ask(++id, 'textDocument/documentSymbol', { textDocument: { uri } });
     assert.deepEqual(symbols.result.map((s) => s.name), ['main']);
     assert.deepEqual(await server.ask(++id, 'shutdown', null), { jsonrpc: '2.0', id, result: null });
+    server.notify('exit', null);
+    assert.deepEqual(await ended(server), { code: 0, signal: null });
+  } finally {
+    server.kill();
+  }
+});
+
+test('edições e pedidos ao acaso: cada pedido respondido com o seu id, sem erro interno', async () => {
+  const project = copyFixture('conversa');
+  const server = new RawSession(project);
+  try {
+    await server.initialize();
+    let state = 2024;
+    const random = (n) => {
+      state = (state * 1103515245 + 12345) & 0x7fffffff;
+      return (state >> 8) % n;
+    };
+    const pieces = ['{', '}', '(', ')', '.', ',', '"', 'f"{x}"', '\n', ' ', 'let ', 'fn ', 'x', 'loja.', 'self.',
+      'café', '🚀', '[', ']', ':', 'int', '=', '+', '//', 'struct S { a: int }\n', 'class C {\n fn m() {}\n}\n',
+      'enum E { A }\n', 'return ', 'for i in ', 'const K = 1\n', 'import app.loja\n', 'Item(', 'pub ', '\t', '\r\n'];
+    const methods = ['hover', 'definition', 'completion', 'references', 'signatureHelp', 'rename', 'prepareRename',
+      'documentSymbol', 'formatting'];
+    const uris = [uriOf(`${project}/main.vel`), uriOf(`${project}/src/loja/loja.vel`)];
+    for (const uri of uris) {
+      const text = fs.readFileSync(new URL(uri), 'utf8');
+      server.notify('textDocument/didOpen', { textDocument: { uri, languageId: 'velora', version: 1, text } });
+    }
+    for (let id = 10; id < 310; id++) {
+      const uri = uris[random(2)];
+      const start = { line: random(40), character: random(60) };
+      const end = { line: start.line + random(3), character: random(60) };
+      const text = Array.from({ length: random(3) }, () => pieces[random(pieces.length)]).join('');
+      server.notify('textDocument/didChange', { textDocument: { uri, version: id }, contentChanges: [{ range: { start, end }, text }] });
+      const method = `textDocument/${methods[random(methods.length)]}`;
+      const answer = await server.ask(id, method, { textDocument: { uri }, position: { line: random(40), character: random(70) },
+        newName: 'novo', context: { includeDeclaration: true }, options: { tabSize: 4, insertSpaces: true } });
+      assert.equal(answer.id, id, JSON.stringify(answer));
+      assert.notEqual(answer.error?.code, -32603, `${method}: ${JSON.stringify(answer)}`);
+    }
+    assert.deepEqual(await server.ask(400, 'shutdown', null), { jsonrpc: '2.0', id: 400, result: null });
     server.notify('exit', null);
     assert.deepEqual(await ended(server), { code: 0, signal: null });
   } finally {
