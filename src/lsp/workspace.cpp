@@ -83,7 +83,7 @@ std::string Workspace::uriOf(const std::string& path) const {
     return found != documents_.end() ? found->second.uri : uriOfPath(path);
 }
 
-std::vector<ProgramSpec> Workspace::specs(const Project& project, const std::vector<std::string>& openHere) const {
+std::vector<ProgramSpec> Workspace::specs(const Project& project) const {
     const std::string& root = project.root;
     const std::string target = cli::target(root);
     const std::string mainTarget = target == "frontend" ? "frontend" : target == "basic" ? "basic" : "backend";
@@ -97,7 +97,6 @@ std::vector<ProgramSpec> Workspace::specs(const Project& project, const std::vec
         const std::string frontend = joinPath(joinPath(joinPath(root, "src"), "frontend"), "main.vel");
         if (present(frontend)) specs.push_back({root, frontend, {}, "frontend"});
     }
-    (void)openHere;
     return specs;
 }
 
@@ -116,7 +115,7 @@ void Workspace::analyse(Project& project, std::vector<Notification>& published) 
 
     project.programs.clear();  // their memory goes before the new analyses take theirs
     const std::string mainTarget = cli::target(project.root) == "frontend" ? "frontend" : "backend";
-    for (const ProgramSpec& spec : specs(project, openHere)) {
+    for (const ProgramSpec& spec : specs(project)) {
         project.programs.push_back(analyze(spec, openText, openFiles));
     }
     // Open documents no program reached: modules nothing imports are read together,

@@ -68,7 +68,7 @@ public:
 private:
     Project& projectAt(const std::string& root);
     void analyse(Project& project, std::vector<Notification>& published);
-    std::vector<ProgramSpec> specs(const Project& project, const std::vector<std::string>& openHere) const;
+    std::vector<ProgramSpec> specs(const Project& project) const;
 
     std::vector<std::string> folders_;
     std::map<std::string, Document> documents_;  // by path
