@@ -7,6 +7,9 @@
 #include "lsp/requests.h"
 #include "support/error.h"
 #include "syntax/formatter.h"
+#include "syntax/header_patterns.h"
+#include "syntax/parser.h"
+#include "syntax/tree_arena.h"
 
 namespace lsp {
 namespace {
@@ -23,11 +26,34 @@ std::vector<std::string_view> lineSegments(std::string_view text) {
     return lines;
 }
 
+// Whether the text parses, header lines aside (they are blanked, as reading a source
+// file does): a document in the middle of an edit is not reformatted under the user.
+bool parses(std::string_view text) {
+    std::string body;
+    body.reserve(text.size());
+    for (std::string_view line : lineSegments(text)) {
+        const std::string_view content = line.substr(0, line.find("//"));
+        const bool header = compiler::matchModuleHeader(content).has_value() ||
+                            compiler::matchImportLine(content).has_value();
+        if (!header) body += line;
+        else if (line.ends_with('\n')) body += '\n';
+    }
+    compiler::TreeArena arena;
+    const compiler::TreeArenaScope scope(arena);
+    try {
+        compiler::Parse(body);
+        return true;
+    } catch (const support::Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 nlohmann::json formatting(Context& context, const nlohmann::json& params) {
     const std::string path = documentPath(params);
     const std::string text = documentText(context, path);
+    if (!parses(text)) return nlohmann::json::array();  // a text that does not parse is left as it is
     std::string formatted;
     try {
         formatted = compiler::FormatIndent(text);

@@ -324,6 +324,11 @@ TEST_F(LspConversation, EachRequestAnswersExactly) {
     // Brackets that do not balance: left alone.
     change(session, contasUri_, 2, range(4, 0, 4, 1), "");
     EXPECT_EQ(result("textDocument/formatting", {{"textDocument", {{"uri", contasUri_}}}}), json::array());
+    // Brackets that balance around a text that does not parse (a return ending in an
+    // operator): left alone too, though fmt would indent it.
+    change(session, contasUri_, 3, range(4, 0, 4, 0), "}");
+    change(session, contasUri_, 4, range(3, 10, 3, 12), "");
+    EXPECT_EQ(result("textDocument/formatting", {{"textDocument", {{"uri", contasUri_}}}}), json::array());
 }
 
 // Garbage, a message over the size limit, changes to a document never opened, and
