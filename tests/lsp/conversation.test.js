@@ -226,9 +226,8 @@ test('hover: o tipo de um nome ou expressão, a assinatura de uma função', asy
     await t.test(what, async () => assert.deepEqual(await server.request('textDocument/hover', where), answer));
   }
   await t.test('função de módulo padrão: a assinatura, como completion e signatureHelp a dão', async () => {
-    const hover = await server.request('textDocument/hover', at(main, 6, 53));
-    assert.deepEqual(hover.range, range(6, 52, 6, 55));
-    assert.match(hover.contents.value, /get\(string\) -> string/);
+    assert.deepEqual(await server.request('textDocument/hover', at(main, 6, 53)),
+      markdown(`${code('fn get(string) -> string')}\n\nde \`env\``, range(6, 52, 6, 55)));
   });
 });
 
