@@ -1,6 +1,8 @@
 // textDocument/prepareRename and textDocument/rename: a declared name of the project
 // and every use of it, in every file, changed together.
 #include <map>
+#include <set>
+#include <utility>
 
 #include "lsp/diagnostics.h"
 #include "lsp/language_words.h"
@@ -41,6 +43,40 @@ const Symbol* renameable(const Located& located) {
     return &symbol;
 }
 
+// Whether `newName` already means something in a file the rename touches, or, for a
+// top-level name, anywhere in its module: the rename would then break the program or
+// change what it does. Refusing is the safe side, so any other name of that spelling
+// in such a file counts.
+bool taken(const Symbol& renamed, const std::vector<Found>& found,
+           const std::string& newName) {
+    if (newName == "print" || newName == "len" || newName == "assert" || newName == "parallel") return true;
+    const bool topLevel = renamed.kind == SymbolKind::Function || renamed.kind == SymbolKind::Record ||
+                          renamed.kind == SymbolKind::Constant || renamed.kind == SymbolKind::Enum;
+    std::set<std::pair<const Program*, std::size_t>> files;
+    for (const Found& f : found) {
+        files.insert({f.program, f.place.file});
+        if (!topLevel) continue;
+        const std::string& module = f.program->files[f.place.file].module;
+        for (std::size_t i = 0; i < f.program->files.size(); ++i) {
+            if (f.program->files[i].module == module) files.insert({f.program, i});
+        }
+    }
+    for (const auto& [program, file] : files) {
+        const ProgramFile& programFile = program->files[file];
+        if (programFile.source) {
+            for (const std::string& imported : program->sources[*programFile.source].Imports) {
+                const std::size_t dot = imported.rfind('.');
+                if ((dot == std::string::npos ? imported : imported.substr(dot + 1)) == newName) return true;
+            }
+        }
+        const ProgramIndex& index = indexOf(*program);
+        for (const Occurrence& occurrence : index.occurrencesIn(file)) {
+            if (index.symbol(occurrence.symbol).name == newName) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 nlohmann::json prepareRename(Context& context, const nlohmann::json& params) {
@@ -60,11 +96,14 @@ nlohmann::json rename(Context& context, const nlohmann::json& params) {
         throw RequestError(codes::kRequestFailed, "nome inválido: " + newName);
     }
     const std::optional<Located> located = locate(context, params);
-    if (!located || renameable(*located) == nullptr) {
-        throw RequestError(codes::kRequestFailed, "nenhum nome para renomear nesta posição");
+    const Symbol* symbol = located ? renameable(*located) : nullptr;
+    if (symbol == nullptr) throw RequestError(codes::kRequestFailed, "nenhum nome para renomear nesta posição");
+    const std::vector<Found> occurrences = everyOccurrence(*located);
+    if (newName != symbol->name && taken(*symbol, occurrences, newName)) {
+        throw RequestError(codes::kRequestFailed, "nome já usado: " + newName);
     }
     std::map<std::string, nlohmann::json> changes;
-    for (const Found& found : everyOccurrence(*located)) {
+    for (const Found& found : occurrences) {
         const ProgramFile& file = found.program->files[found.place.file];
         const Range range{file.lines().position(found.place.begin), file.lines().position(found.place.end)};
         auto& edits = changes[context.workspace.uriOf(file.path)];
