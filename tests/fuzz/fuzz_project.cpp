@@ -28,6 +28,7 @@
 #include "support/files.h"
 #include "syntax/source.h"
 #include "syntax/tree_arena.h"
+#include "types/check_types.h"
 
 namespace {
 
@@ -110,6 +111,17 @@ void generate(const std::string& root) {
         // The target is "frontend" when some file imports web, so both kinds of project are reached.
         compiler::checkLibraries(source, frontend ? "frontend" : "basic");
         if (separate.starts_with("error:")) return;  // the first failing file ends the build
+    }
+    // Every program the checks and the translation accept goes through the type pass,
+    // which must end with its list of errors whatever the program; the facts tools ask
+    // for must not change that list.
+    compiler::TypeFacts facts;
+    const std::vector<compiler::TypeError> plain = compiler::findTypeErrors(resolved.sources, resolved.exports);
+    const std::vector<compiler::TypeError> noted =
+        compiler::findTypeErrors(resolved.sources, resolved.exports, &facts);
+    if (plain.size() != noted.size()) std::abort();
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i].text() != noted[i].text()) std::abort();
     }
 }
 
