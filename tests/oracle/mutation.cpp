@@ -90,4 +90,19 @@ std::optional<Mutation> mutateOnce(std::string_view text, Rng& rng) {
     return std::nullopt;
 }
 
+bool inHeaderLine(const SourceTokens& t, std::size_t i) {
+    const std::string_view head = t.at(t.firstOnLine(i)).text;
+    return head == "import" || head == "module";
+}
+
+std::string_view spanText(const SourceTokens& t, std::size_t first, std::size_t last) {
+    return t.text().substr(t.at(first).offset, t.at(last).end() - t.at(first).offset);
+}
+
+Mutation replaceTokens(const SourceTokens& t, std::string_view name, std::size_t first, std::size_t last,
+                       std::string_view with) {
+    return {replaced(t.text(), t.at(first).offset, t.at(last).end(), with),
+            describe(name, t.at(first).line, spanText(t, first, last), with)};
+}
+
 }  // namespace oracle

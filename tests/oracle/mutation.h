@@ -64,6 +64,23 @@ std::optional<Mutation> mutateOnce(std::string_view text, Rng& rng);
 // Helpers shared by the operators.
 std::string replaced(std::string_view text, std::size_t begin, std::size_t end, std::string_view with);
 std::string describe(std::string_view operatorName, int line, std::string_view before, std::string_view after);
+
+// Helpers the mutation files share.
+template <typename Pred>
+std::vector<std::size_t> tokensWhere(const SourceTokens& t, Pred pred) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (pred(i)) out.push_back(i);
+    }
+    return out;
+}
+// Whether the token stands on an import or module line.
+bool inHeaderLine(const SourceTokens& t, std::size_t i);
+// The text of tokens first..last, with what lies between them.
+std::string_view spanText(const SourceTokens& t, std::size_t first, std::size_t last);
+// The text with tokens first..last replaced by `with`, described as the mutation `name`.
+Mutation replaceTokens(const SourceTokens& t, std::string_view name, std::size_t first, std::size_t last,
+                       std::string_view with);
 // A literal of another type than `literal` (int, float, string or bool).
 std::string otherLiteral(std::string_view literal, Rng& rng);
 // A literal of any type.

@@ -9,30 +9,6 @@ namespace {
 
 using Tokens = SourceTokens;
 
-template <typename Pred>
-std::vector<std::size_t> tokensWhere(const Tokens& t, Pred pred) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (pred(i)) out.push_back(i);
-    }
-    return out;
-}
-
-bool inHeaderLine(const Tokens& t, std::size_t i) {
-    const std::string_view head = t.at(t.firstOnLine(i)).text;
-    return head == "import" || head == "module";
-}
-
-std::string_view spanText(const Tokens& t, std::size_t first, std::size_t last) {
-    return t.text().substr(t.at(first).offset, t.at(last).end() - t.at(first).offset);
-}
-
-Mutation replaceTokens(const Tokens& t, std::string_view name, std::size_t first, std::size_t last,
-                       std::string_view with) {
-    return {replaced(t.text(), t.at(first).offset, t.at(last).end(), with),
-            describe(name, t.at(first).line, spanText(t, first, last), with)};
-}
-
 // The literal tokens: numbers, strings (f"..." with its f) and true/false.
 std::optional<Mutation> swapLiteral(const Tokens& t, Rng& rng) {
     const std::vector<std::size_t> sites = tokensWhere(t, [&](std::size_t i) {

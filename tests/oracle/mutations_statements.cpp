@@ -9,15 +9,6 @@ namespace {
 
 using Tokens = SourceTokens;
 
-template <typename Pred>
-std::vector<std::size_t> tokensWhere(const Tokens& t, Pred pred) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (pred(i)) out.push_back(i);
-    }
-    return out;
-}
-
 int lineAt(const Tokens& t, std::size_t offset) {
     return static_cast<int>(std::count(t.text().begin(), t.text().begin() + static_cast<long>(offset), '\n')) + 1;
 }

@@ -8,21 +8,6 @@ namespace {
 
 using Tokens = SourceTokens;
 
-bool inHeaderLine(const Tokens& t, std::size_t i) {
-    const std::string_view head = t.at(t.firstOnLine(i)).text;
-    return head == "import" || head == "module";
-}
-
-std::string_view spanText(const Tokens& t, std::size_t first, std::size_t last) {
-    return t.text().substr(t.at(first).offset, t.at(last).end() - t.at(first).offset);
-}
-
-Mutation replaceTokens(const Tokens& t, std::string_view name, std::size_t first, std::size_t last,
-                       std::string_view with) {
-    return {replaced(t.text(), t.at(first).offset, t.at(last).end(), with),
-            describe(name, t.at(first).line, spanText(t, first, last), with)};
-}
-
 // Numbers and value names that are operands (not an array length, not a type).
 std::vector<std::size_t> operands(const Tokens& t) {
     std::vector<std::size_t> out;
