@@ -284,9 +284,12 @@ private:
             for (const auto& [function, exported] : parsed_[file]->Exports) {
                 if (!exports.emplace(function, exported).second) {
                     Finding finding;
-                    finding.line = functionLine(*parsed_[file], function);
-                    finding.code = "E000";
-                    finding.message = "exportação duplicada: " + key + "." + function;
+                    // src/main shares the entry file's key: a repeated declaration there
+                    // is reported as in one module, like the command line does.
+                    finding.line = compiler::publicFunctionLine(*parsed_[file], function);
+                    finding.code = key == "main" ? "E003" : "E000";
+                    finding.message = key == "main" ? "símbolo duplicado: " + function
+                                                    : "exportação duplicada: " + key + "." + function;
                     program_.files[file].findings.push_back(std::move(finding));
                     program_.files[file].checked = true;
                     modules_[key].broken = true;
@@ -299,13 +302,6 @@ private:
     bool hasOpenFileIn(const std::string& dir) const {
         return std::any_of(openFiles_.begin(), openFiles_.end(),
                            [&](const std::string& open) { return support::parentDir(open) == dir; });
-    }
-
-    static int functionLine(const Source& source, std::string_view function) {
-        for (const compiler::Node& node : source.Tree.Children) {
-            if (node.Kind == compiler::NodeKind::Fn && compiler::declaredName(node) == function) return node.Line;
-        }
-        return 0;
     }
 
     // An error text, given to the file it names, else to `file`; an error about an

@@ -70,14 +70,24 @@ private:
             Source source = Read(support::joinPath(dir, entry.name), lastPart);
             source.Module = key;
             for (const auto& [name, exported] : source.Exports) {
-                if (!exports.emplace(name, exported).second) {
-                    throw Error("exportação duplicada: " + key + "." + name);
-                }
+                if (!exports.emplace(name, exported).second) throw duplicateExport(source, key, name);
             }
             sources.push_back(std::move(source));
         }
         if (sources.empty()) throw Error("módulo vazio: " + key);
         for (Source& source : sources) result_.sources.push_back(std::move(source));
+    }
+
+    // A folder src/main shares its key with the entry file, so a public function
+    // there may repeat one of main.vel: that is a repeated declaration of one
+    // module, reported where it is repeated. Two files of another module keep the
+    // module-level message.
+    static Error duplicateExport(const Source& source, const std::string& key, const std::string& name) {
+        if (key == "main") {
+            return Error(source.Path + ":" + std::to_string(publicFunctionLine(source, name)) +
+                         ": E003 símbolo duplicado: " + name);
+        }
+        return Error("exportação duplicada: " + key + "." + name);
     }
 
     std::string root_;
@@ -87,6 +97,16 @@ private:
 };
 
 }  // namespace
+
+int publicFunctionLine(const Source& source, std::string_view name) {
+    int line = 0;  // the last one, as Exports keeps the last of a file
+    for (const Node& node : source.Tree.Children) {
+        if (node.Kind == NodeKind::Fn && node.Value.view().starts_with("pub ") && declaredName(node) == name) {
+            line = node.Line;
+        }
+    }
+    return line;
+}
 
 ResolvedSources resolveSources(const std::string& root, const std::string& entry) {
     ResolvedSources resolved = moduleResolver(root).run(entry);

@@ -54,6 +54,9 @@ void AST(const std::string& path, const std::function<void(std::string_view)>& s
 // below root/src; then runs the whole-program passes over the list.
 ResolvedSources resolveSources(const std::string& root, const std::string& entry);
 
+// The line of the top-level function `name` of `source` (the last one of that name), 0 if none.
+int publicFunctionLine(const Source& source, std::string_view name);
+
 // The name a public function is exported under: its first character upper-cased.
 std::string exportedName(std::string_view name);
 

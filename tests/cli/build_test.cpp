@@ -45,13 +45,11 @@ protected:
         return velora(args, dir, env());
     }
 
-    // Temporary folders of velora left in the private TMPDIR (the Go toolchain's own
-    // scratch folders are its business).
+    // Whatever is left in the private TMPDIR: velora's folders, and Go's scratch
+    // folders, which velora keeps inside its own.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
-        for (const support::DirEntry& entry : support::listDir(tmp())) {
-            if (support::hasPrefix(entry.name, "velora-")) names.push_back(entry.name);
-        }
+        for (const support::DirEntry& entry : support::listDir(tmp())) names.push_back(entry.name);
         return names;
     }
 
@@ -196,29 +194,39 @@ TEST_F(Build, ServerTemplatesAnswerOverHttp) {
 }
 
 TEST_F(Build, InterruptedBuildLeavesNoTemporaryFolder) {
-    // A program big enough, and new to the Go build cache, that go build is still
-    // compiling when the interrupt arrives.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string program = "fn main() {\n    print(f0(" + std::to_string(stamp % 1000000007) + "))\n}\n";
-    for (int i = 0; i < 3000; ++i) {
-        const std::string n = std::to_string(i);
-        program += "fn f" + n + "(x: int) -> int {\n    if x > " + n + " {\n        return x * " + n +
-                   " + f" + std::to_string(i + 1) + "(x - 1)\n    }\n    return x\n}\n";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // A program big enough, and new to the Go build cache, that go build is still
+        // compiling when the signal arrives.
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::string program = "fn main() {\n    print(f0(" + std::to_string(stamp % 1000000007) + "))\n}\n";
+        for (int i = 0; i < 3000; ++i) {
+            const std::string n = std::to_string(i);
+            program += "fn f" + n + "(x: int) -> int {\n    if x > " + n + " {\n        return x * " + n +
+                       " + f" + std::to_string(i + 1) + "(x - 1)\n    }\n    return x\n}\n";
+        }
+        program += "fn f3000(x: int) -> int {\n    return x\n}\n";
+        writeTree(work(), {{"main.vel", program}});
+        const std::string log = temp.path() + "/build.log";
+        RunningVelora build(work(), env(), log, "build");
+        // Signal once go build runs: its scratch folder appears inside velora's.
+        const auto goScratch = [&] {
+            for (const std::string& name : leftovers()) {
+                const std::string scratch = tmp() + "/" + name + "/_gotmp";
+                if (support::isDirectory(scratch) && !support::listDir(scratch).empty()) return true;
+            }
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!goScratch() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(goScratch()) << "go build did not start";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int status = build.stop(signal);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << support::readFile(log);
+        EXPECT_FALSE(support::exists(work() + "/build/work.exe"));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << signal;
     }
-    program += "fn f3000(x: int) -> int {\n    return x\n}\n";
-    writeTree(work(), {{"main.vel", program}});
-    const std::string log = temp.path() + "/build.log";
-    RunningVelora build(work(), env(), log, "build");
-    // Interrupt once go build runs: its scratch folder appears beside velora's.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (support::listDir(tmp()).size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int status = build.stop(SIGINT);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << support::readFile(log);
-    EXPECT_FALSE(support::exists(work() + "/build/work.exe"));
-    // TearDown checks that the private TMPDIR holds no velora-* folder.
 }
 
 TEST_F(Build, DiagnoseReportsTheFirstErrorAsJson) {
@@ -243,6 +251,10 @@ TEST_F(Build, DiagnoseReportsTheFirstErrorAsJson) {
          "{\"code\":\"E000\",\"severity\":\"error\",\"message\":\"alvo ainda não suportado: mobile\"}\n"},
         {"library rule", {{"main.vel", "import web\nfn main() {}\n"}},
          "{\"code\":\"E000\",\"severity\":\"error\",\"message\":\"web requer alvo frontend\"}\n"},
+        {"src/main repeats a public function of main.vel",
+         {{"main.vel", "import app.main\npub fn f() {}\n"}, {"src/main/x.vel", "module main\n\npub fn f() {}\n"}},
+         "{\"code\":\"E003\",\"severity\":\"error\",\"file\":\"" + p +
+             "/src/main/x.vel\",\"line\":3,\"message\":\"símbolo duplicado: f\"}\n"},
     };
     for (const Case& c : cases) {
         support::removeAll(p);
@@ -252,7 +264,7 @@ TEST_F(Build, DiagnoseReportsTheFirstErrorAsJson) {
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, c.out == "[]\n" ? 0 : 1) << c.name;
     }
-    EXPECT_EQ(support::listDir(p).size(), 1u);  // nothing added to the project
+    EXPECT_EQ(support::listDir(p).size(), 2u);  // nothing added to the project (main.vel and src)
     for (const std::vector<std::string>& args : {std::vector<std::string>{"diagnose", "--cfg"},
                                                  std::vector<std::string>{"diagnose", "x", "y"}}) {
         const auto result = run(args, p);
