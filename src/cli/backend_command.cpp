@@ -39,13 +39,24 @@ Emitted emit(Backend backend, const flow::Module& module) {
     return {std::move(text), backend == Backend::Native ? ".s" : ".ll"};
 }
 
+// The emitted IR names no target, so that one text serves every host; clang then
+// takes its own and warns that it overrides the module's, which says nothing to
+// the user and is silenced.
+constexpr const char* kNoTargetWarning = "-Wno-override-module";
+
+// A WebAssembly module gets the stack a native program has (8 MiB) instead of the
+// linker's 64 KiB, so that a recursion the other back ends run does not trap.
+constexpr const char* kWasmStack = "-Wl,-z,stack-size=8388608";
+
 std::vector<std::string> clangArguments(Backend backend, const std::string& source, const std::string& output) {
     if (backend == Backend::Wasm) {
         // A module without an entry point: the host calls vr_main and supplies the
         // printing functions, which stay undefined imports.
-        return {"--target=wasm32",     "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main",
-                "-Wl,--allow-undefined", source,    "-o",            output};
+        return {"--target=wasm32",       "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main",
+                "-Wl,--allow-undefined", kWasmStack,  kNoTargetWarning, source,
+                "-o",                    output};
     }
+    if (backend == Backend::Llvm) return {"-O0", kNoTargetWarning, source, "-o", output};
     return {"-O0", source, "-o", output};
 }
 

@@ -159,13 +159,19 @@ std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goar
 namespace {
 
 // `go` with `args` in `workDir`, `env` appended, standard input not connected.
+// Go's own scratch folder goes inside the work folder (a name Go skips as a
+// package), so that removing velora's temporary folder, also after Ctrl+C or
+// SIGTERM, removes Go's too.
 platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string> args,
                              const std::vector<std::string>& env) {
+    const std::string scratch = support::joinPath(workDir, "_gotmp");
+    support::makeDirs(scratch);
     platform::ProcessSpec spec;
     spec.program = "go";
     spec.args = std::move(args);
     spec.workDir = workDir;
     spec.extraEnv = env;
+    spec.extraEnv.push_back("GOTMPDIR=" + scratch);
     spec.stdinMode = platform::Stream::Null;
     return spec;
 }

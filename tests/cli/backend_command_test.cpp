@@ -202,10 +202,11 @@ TEST(BackendCommand, HandsTheSourceToClangAndPrintsOnlyTheOutputPath) {
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"llvm", {"-O0"}, ".ll", "build/llvm/app.exe"},
+        {"llvm", {"-O0", "-Wno-override-module"}, ".ll", "build/llvm/app.exe"},
         {"native", {"-O0"}, ".s", "build/native/app.exe"},
         {"wasm",
-         {"--target=wasm32", "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main", "-Wl,--allow-undefined"},
+         {"--target=wasm32", "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main", "-Wl,--allow-undefined",
+          "-Wl,-z,stack-size=8388608", "-Wno-override-module"},
          ".ll",
          "build/wasm/app.wasm"},
     };
@@ -338,6 +339,7 @@ TEST_P(BackendOracle, BuiltProgramPrintsWhatRunIrPrints) {
 
     const auto built = sandbox.velora({"backend", backend}, path);
     ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");  // clang has nothing to warn about
     const std::string output(support::trimSpace(built.out));
     EXPECT_EQ(built.out, output + "\n");
     const platform::ProcessResult ran = runBuilt(backend, output);
