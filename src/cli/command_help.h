@@ -8,7 +8,7 @@
 
 namespace cli {
 
-// "uso: velora ..." of a command word (an alias such as --version shares its
+// "uso: velora ..." of a command word (an alias such as --version or -h shares its
 // command's); the text of its usage error.
 std::string usage(std::string_view word);
 
@@ -18,5 +18,9 @@ bool asksForHelp(const std::vector<std::string>& args);
 
 // The three lines of a command word: usage, sentence, example.
 std::string helpText(std::string_view word);
+
+// The version line, one line per command (usage and sentence, in columns) and how to
+// ask for a command's own help.
+std::string generalHelp();
 
 }  // namespace cli

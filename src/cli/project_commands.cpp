@@ -1,6 +1,7 @@
 // help, version, info, clean, tokens and ast.
 #include <iostream>
 
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/dispatch.h"
 #include "cli/project_context.h"
@@ -21,14 +22,7 @@ void writeOut(std::string_view piece) {
 
 }  // namespace
 
-void printHelp() {
-    std::cout << kVersionLine << "\n"
-              << "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
-              << "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | "
-                 "version | doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lsp | lint | "
-                 "backend llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | "
-                 "rollback | repair | uninstall | projects [--set CAMINHO|--clear]\n";
-}
+void printHelp() { std::cout << generalHelp(); }
 
 void printVersion() { std::cout << kVersionLine << "\n"; }
 

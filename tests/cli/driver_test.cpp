@@ -8,13 +8,56 @@ namespace {
 using clitest::velora;
 using clitest::writeTree;
 
+// The usage column is as wide as the longest usage (new) plus two spaces.
 const char* const kHelp =
     "Velora 6.5.0-alpha\n"
-    "  new NOME [--basic|--backend|--api|--frontend|--fullstack]\n"
-    "  run [--ir [--optimize]] | build [--ir [--optimize]] | check [--ir [--optimize]] | version | "
-    "doctor | clean | info | ir [--cfg|--optimized] | diagnose [--ir] | lsp | lint | backend "
-    "llvm|native|wasm | ast | tokens | fmt [--check] | test | update [--check] | rollback | repair | "
-    "uninstall | projects [--set CAMINHO|--clear]\n";
+    "  new NOME [--basic|--backend|--api|--frontend|--fullstack]  "
+    "Cria o projeto NOME a partir de um modelo (--basic por padrão).\n"
+    "  run [--ir [--optimize]]                                    "
+    "Compila o projeto e executa o programa na raiz do projeto.\n"
+    "  build [--ir [--optimize]]                                  "
+    "Compila o projeto para um executável na pasta build.\n"
+    "  check [--ir [--optimize]]                                  "
+    "Verifica e compila cada pacote, sem ligar o executável nem gravar nada em build.\n"
+    "  test                                                       "
+    "Compila e executa cada tests/**/*_test.vel do projeto.\n"
+    "  fmt [--check]                                              "
+    "Formata os arquivos .vel do projeto; com --check só verifica.\n"
+    "  lint                                                       "
+    "Mostra os avisos de estilo do projeto em JSON.\n"
+    "  info                                                       "
+    "Mostra a raiz do projeto, o alvo e a entrada.\n"
+    "  clean                                                      "
+    "Remove a pasta build do projeto.\n"
+    "  projects [--set CAMINHO|--clear]                           "
+    "Mostra, define ou limpa a pasta padrão dos projetos novos.\n"
+    "  diagnose [--ir]                                            "
+    "Mostra o primeiro erro do projeto em JSON (ou []), para editores.\n"
+    "  lsp [--stdio]                                              "
+    "Servidor de linguagem (LSP) na entrada e saída padrão, para editores.\n"
+    "  ir [--cfg|--optimized]                                     "
+    "Mostra a IR linear de main.vel em JSON; --cfg mostra o módulo IR2 do projeto e --optimized o mesmo "
+    "módulo otimizado.\n"
+    "  backend llvm|native|wasm                                   "
+    "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.\n"
+    "  ast                                                        "
+    "Mostra a árvore sintática de main.vel em JSON.\n"
+    "  tokens                                                     "
+    "Lista os tokens de main.vel em JSON.\n"
+    "  version                                                    "
+    "Mostra a versão do Velora.\n"
+    "  doctor                                                     "
+    "Mostra o executável, a plataforma, o PATH e a versão do Go.\n"
+    "  update [--check]                                           "
+    "Procura uma versão mais nova no canal oficial, confere a assinatura e abre o instalador; com "
+    "--check só procura.\n"
+    "  repair                                                     "
+    "Restaura a pasta bin da instalação no PATH do usuário.\n"
+    "  rollback                                                   "
+    "Restaura a versão anterior do Velora, guardada pela última atualização.\n"
+    "  uninstall                                                  "
+    "Remove o Velora instalado pelo Setup; os projetos não são alterados.\n"
+    "Use velora help COMANDO para ver a ajuda de um comando.\n";
 
 class Driver : public ::testing::Test {
 protected:
@@ -23,7 +66,7 @@ protected:
 };
 
 TEST_F(Driver, HelpAndVersionNeedNoProject) {
-    const std::vector<std::vector<std::string>> helpForms = {{}, {"help", "x"}, {"--help"}};
+    const std::vector<std::vector<std::string>> helpForms = {{}, {"help"}, {"--help"}, {"-h"}};
     for (const auto& args : helpForms) {
         const auto result = velora(args, dir());
         EXPECT_EQ(result.status, 0);
@@ -31,7 +74,7 @@ TEST_F(Driver, HelpAndVersionNeedNoProject) {
         EXPECT_EQ(result.err, "");
     }
     for (const char* word : {"version", "--version"}) {
-        const auto result = velora({word, "ignored"}, dir());
+        const auto result = velora({word}, dir());
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "Velora 6.5.0-alpha\n");
     }
@@ -91,7 +134,7 @@ TEST_F(Driver, CleanRemovesTheBuildFolderAndToleratesItsAbsence) {
 
 TEST_F(Driver, TokensPrintsTheJsonOfMainWithoutItsByteOrderMark) {
     writeTree(dir(), {{"main.vel", "\xEF\xBB\xBFx<1\r\n"}});
-    const auto result = velora({"tokens", "extra"}, dir());
+    const auto result = velora({"tokens"}, dir());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,

@@ -76,6 +76,25 @@ const std::vector<HelpCase> kCases = {
      "uso: velora projects [--set CAMINHO|--clear]\n"
      "Mostra, define ou limpa a pasta padrão dos projetos novos.\n"
      "exemplo: velora projects --set ~/projetos\n"},
+    {"update", {"--check"},
+     "uso: velora update [--check]\n"
+     "Procura uma versão mais nova no canal oficial, confere a assinatura e abre o instalador; com --check só "
+     "procura.\n"
+     "exemplo: velora update --check\n"},
+    {"repair", {"x"},
+     "uso: velora repair\nRestaura a pasta bin da instalação no PATH do usuário.\nexemplo: velora repair\n"},
+    {"rollback", {"x"},
+     "uso: velora rollback\n"
+     "Restaura a versão anterior do Velora, guardada pela última atualização.\n"
+     "exemplo: velora rollback\n"},
+    {"uninstall", {"x"},
+     "uso: velora uninstall\n"
+     "Remove o Velora instalado pelo Setup; os projetos não são alterados.\n"
+     "exemplo: velora uninstall\n"},
+    {"help", {"build"},
+     "uso: velora help [COMANDO]\nMostra a ajuda geral, ou a de COMANDO.\nexemplo: velora help build\n"},
+    {"-h", {"x"},
+     "uso: velora help [COMANDO]\nMostra a ajuda geral, ou a de COMANDO.\nexemplo: velora help build\n"},
 };
 
 // Every path below `dir` with the content of each file.
@@ -89,22 +108,31 @@ std::vector<std::pair<std::string, std::string>> snapshot(const std::string& dir
 }
 
 // A project with a build folder and a badly formatted main.vel, run with its own
-// HOME and configuration folder: any command that did its work would leave a trace.
-TEST(CommandHelp, PrintsTheCommandsTextAndTouchesNothing) {
-    support::TempDir temp("velora-help-");
+// HOME and configuration folders: any command that did its work would leave a trace.
+class CommandWords : public ::testing::Test {
+protected:
+    support::TempDir temp{"velora-help-"};
     const std::string project = temp.path() + "/p";
-    writeTree(temp.path(), {{"p/velora.toml", "[build]\ntarget = \"basic\"\n"},
-                            {"p/main.vel", "fn main() {\nprint(1)\n}\n"},
-                            {"p/build/p.exe", "old"}});
     const std::vector<std::string> env = {"HOME=" + temp.path() + "/home",
-                                          "XDG_CONFIG_HOME=" + temp.path() + "/config"};
+                                          "XDG_CONFIG_HOME=" + temp.path() + "/config",
+                                          "XDG_DATA_HOME=" + temp.path() + "/data"};
+
+    void SetUp() override {
+        writeTree(temp.path(), {{"p/velora.toml", "[build]\ntarget = \"basic\"\n"},
+                                {"p/main.vel", "fn main() {\nprint(1)\n}\n"},
+                                {"p/build/p.exe", "old"}});
+    }
+};
+
+TEST_F(CommandWords, HelpPrintsTheCommandsTextAndTouchesNothing) {
     const auto before = snapshot(temp.path());
 
     for (const HelpCase& row : kCases) {
         std::vector<std::string> afterWords = {row.word};
         afterWords.insert(afterWords.end(), row.before.begin(), row.before.end());
         afterWords.push_back("--help");
-        const std::vector<std::vector<std::string>> forms = {{row.word, "--help"}, {row.word, "-h"}, afterWords};
+        const std::vector<std::vector<std::string>> forms = {
+            {row.word, "--help"}, {row.word, "-h"}, afterWords, {"help", row.word}};
         for (const auto& args : forms) {
             const auto result = velora(args, project, env, 30);
             EXPECT_EQ(result.status, 0) << args.back() << " " << row.word;
@@ -116,12 +144,52 @@ TEST(CommandHelp, PrintsTheCommandsTextAndTouchesNothing) {
     EXPECT_EQ(velora({"fmt", "--check"}, project, env).err, "Velora: 1 arquivo(s) precisam de formatação\n");
 }
 
-TEST(CommandHelp, UnknownCommandStaysAnError) {
-    support::TempDir temp("velora-help-");
-    const auto result = velora({"ajuda", "--help"}, temp.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Velora: comando desconhecido: ajuda\n");
+struct Refusal {
+    std::vector<std::string> args;
+    const char* folder;  // below the temporary folder; "p" is the project
+    std::string err;
+};
+
+// A word a command does not take stops it before it does anything, with the command's
+// usage as the whole error; outside a project the usage still comes first.
+TEST_F(CommandWords, WordsACommandDoesNotTakeStopItFirst) {
+    const std::string newUsage = "Velora: uso: velora new NOME [--basic|--backend|--api|--frontend|--fullstack]\n";
+    const std::vector<Refusal> cases = {
+        {{"clean", "--dry-run"}, "p", "Velora: uso: velora clean\n"},
+        {{"clean", "x"}, "", "Velora: uso: velora clean\n"},
+        {{"info", "x"}, "", "Velora: uso: velora info\n"},
+        {{"tokens", "x"}, "p", "Velora: uso: velora tokens\n"},
+        {{"ast", "--json"}, "p", "Velora: uso: velora ast\n"},
+        {{"version", "x"}, "p", "Velora: uso: velora version\n"},
+        {{"--version", "x"}, "p", "Velora: uso: velora version\n"},
+        {{"doctor", "--fix"}, "p", "Velora: uso: velora doctor\n"},
+        {{"new", "-x"}, "", newUsage},
+        {{"new", "-x", "--api"}, "", newUsage},
+        {{"new", "--api", "loja"}, "", newUsage},
+        {{"update", "x"}, "", "Velora: uso: velora update [--check]\n"},
+        {{"update", "--check", "--check"}, "", "Velora: uso: velora update [--check]\n"},
+        {{"repair", "--check"}, "", "Velora: uso: velora repair\n"},
+        {{"rollback", "x"}, "", "Velora: uso: velora rollback\n"},
+        {{"uninstall", "--yes"}, "", "Velora: uso: velora uninstall\n"},
+        {{"help", "build", "run"}, "", "Velora: uso: velora help [COMANDO]\n"},
+        {{"help", "ajuda"}, "", "Velora: comando desconhecido: ajuda\n"},
+        {{"help", "-x"}, "", "Velora: comando desconhecido: -x\n"},
+        {{"ajuda", "--help"}, "", "Velora: comando desconhecido: ajuda\n"},
+    };
+    const auto before = snapshot(temp.path());
+    for (const Refusal& c : cases) {
+        const auto result = velora(c.args, temp.path() + "/" + c.folder, env, 30);
+        EXPECT_EQ(result.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(result.out, "") << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(result.err, c.err) << c.args[0] << " " << c.args[1];
+    }
+    EXPECT_EQ(snapshot(temp.path()), before);
+
+    // The same commands without the stray words do their work.
+    EXPECT_EQ(velora({"clean"}, project, env).out, "Diretório build limpo.\n");
+    EXPECT_FALSE(support::exists(project + "/build"));
+    EXPECT_EQ(velora({"new", "./-x"}, temp.path(), env).out, "Projeto criado: ./-x\n");
+    EXPECT_TRUE(support::exists(temp.path() + "/-x/main.vel"));
 }
 
 }  // namespace
