@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/install_marker.h"
 #include "support/version.h"
 
 namespace cli {
@@ -66,12 +67,24 @@ MaintenanceHost runningHost() {
     return {platform::executablePath(), platform::currentProcessId(), platform::handOver};
 }
 
-void distribution(const std::vector<std::string>& args, const MaintenanceHost& host) {
-    const std::string bin = support::parentDir(host.executable);
-    if (host.executable.empty() || support::baseName(bin) != "bin") {
-        throw support::Error("use o compilador instalado pelo Setup");
-    }
+std::optional<std::string> managedInstallationOf(const std::string& executable) {
+    const std::string bin = support::parentDir(executable);
+    if (executable.empty() || support::baseName(bin) != "bin") return std::nullopt;
     const std::string dir = support::parentDir(bin);
+    try {
+        if (support::readFile(support::joinPath(dir, support::kInstallMarkerName)) == support::kInstallMarkerText) {
+            return dir;
+        }
+    } catch (const support::Error&) {
+        // No marker to read: not an installation of the setup program.
+    }
+    return std::nullopt;
+}
+
+void distribution(const std::vector<std::string>& args, const MaintenanceHost& host) {
+    const std::optional<std::string> managed = managedInstallationOf(host.executable);
+    if (!managed) throw support::Error(kNotManagedMessage);
+    const std::string& dir = *managed;
     const std::string& command = args.at(0);
     if (command == "rollback" || command == "repair" || command == "uninstall") {
         if (args.size() > 1) throw support::Error("argumentos inválidos");

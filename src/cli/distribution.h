@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,21 @@ struct MaintenanceHost {
 // The running process itself.
 MaintenanceHost runningHost();
 
-// The four commands; `args` begins with the command word. The program must run from the
-// `bin` folder of an installation ("use o compilador instalado pelo Setup"), whatever the
-// arguments. Prints its results on standard output; throws support::Error on failure.
+// The installation folder <dir> when `executable` is <dir>/bin/<name> and <dir> holds
+// the marker that the setup program writes (support/install_marker.h); nothing for a
+// program put anywhere else, by a build or `cmake --install` into a prefix with its
+// own bin folder.
+std::optional<std::string> managedInstallationOf(const std::string& executable);
+
+// What a program outside a managed installation is told by the four commands.
+inline constexpr const char* kNotManagedMessage =
+    "use o compilador instalado pelo Setup: este velora não foi instalado pelo VeloraSetup (não há .velora-install "
+    "na pasta acima de bin); atualize, repare ou remova esta cópia pelo meio com que foi instalada, por exemplo "
+    "compilando de novo e rodando cmake --install";
+
+// The four commands; `args` begins with the command word. The program must run from a
+// managed installation (kNotManagedMessage), whatever the arguments. Prints its results
+// on standard output; throws support::Error on failure.
 void distribution(const std::vector<std::string>& args, const MaintenanceHost& host);
 
 // Copies the installation's setup program to "Velora-maintenance-*.exe" in the system

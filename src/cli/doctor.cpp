@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/distribution.h"
 #include "cli/run_program.h"
 #include "platform/host.h"
 #include "platform/process.h"
@@ -39,7 +40,14 @@ void diagnoseWindowsPath(const std::string& executable) {
         std::cout << "Nao foi possivel ler PATH do usuario: " << e.text() << "\n";
     }
 
-    if (!listed) std::cout << "Execute velora repair pelo caminho completo e reabra o terminal.\n";
+    // Only the setup program's own installations can be repaired; anything else is put
+    // on PATH by hand.
+    if (listed || executable.empty()) return;
+    if (managedInstallationOf(executable)) {
+        std::cout << "Execute velora repair pelo caminho completo e reabra o terminal.\n";
+    } else {
+        std::cout << "Adicione " << dir << " ao PATH e reabra o terminal.\n";
+    }
 }
 
 void doctor() {

@@ -17,7 +17,7 @@ std::string setupPath(const std::string& dir) {
     return support::joinPath(dir, platform::executableName("VeloraSetup"));
 }
 
-std::string markerPath(const std::string& dir) { return support::joinPath(dir, ".velora-install"); }
+std::string markerPath(const std::string& dir) { return support::joinPath(dir, support::kInstallMarkerName); }
 
 std::string updateConfigPath(const std::string& dir) { return support::joinPath(dir, "update.json"); }
 

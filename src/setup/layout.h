@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/install_marker.h"
+
 namespace setup {
 
 std::string binDir(const std::string& dir);
@@ -15,6 +17,10 @@ std::string setupPath(const std::string& dir);
 std::string markerPath(const std::string& dir);
 std::string updateConfigPath(const std::string& dir);
 
-inline constexpr const char* kMarkerText = "Velora managed installation\n";
+inline constexpr const char* kMarkerText = support::kInstallMarkerText;
+
+// The temporary files of atomicWrite: "velora-install-<random>.tmp" beside the target.
+inline constexpr const char* kTemporaryPrefix = "velora-install-";
+inline constexpr const char* kTemporarySuffix = ".tmp";
 
 }  // namespace setup

@@ -164,15 +164,23 @@ TEST_F(UpdateFlow, AForgedInstallerStartsNothing) {
     EXPECT_EQ(box.state(), before);
 }
 
-TEST_F(UpdateFlow, MaintenanceOutsideTheBinFolderIsRefused) {
-    support::makeDirs(box.path("elsewhere"));
-    const std::string copy = box.path("elsewhere/velora");
-    support::writeFile(copy, support::readFile(box.installed("bin/velora")), 0755);
-    for (const char* command : {"update", "repair", "rollback", "uninstall"}) {
-        const auto result = box.run(copy, {command, "extra"}, "s\n");
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Velora: use o compilador instalado pelo Setup\n") << command;
+// A copy outside the installation, in a folder of its own or in the bin folder of a
+// prefix like `cmake --install` makes, is not the setup program's to maintain.
+TEST_F(UpdateFlow, MaintenanceOfAProgramOutsideAnInstallationIsRefused) {
+    const std::string message =
+        "Velora: use o compilador instalado pelo Setup: este velora não foi instalado pelo VeloraSetup (não há "
+        ".velora-install na pasta acima de bin); atualize, repare ou remova esta cópia pelo meio com que foi "
+        "instalada, por exemplo compilando de novo e rodando cmake --install\n";
+    for (const char* folder : {"elsewhere", "local/bin"}) {
+        support::makeDirs(box.path(folder));
+        const std::string copy = box.path(folder) + "/velora";
+        support::writeFile(copy, support::readFile(box.installed("bin/velora")), 0755);
+        for (const char* command : {"update", "repair", "rollback", "uninstall"}) {
+            const auto result = box.run(copy, {command}, "s\n");
+            EXPECT_EQ(result.status, 1) << folder << " " << command;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, message) << folder << " " << command;
+        }
     }
 }
 

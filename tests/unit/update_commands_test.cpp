@@ -2,6 +2,7 @@
 // arguments, update.json and the hand-over to the setup program's copy.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
 #include "support/files.h"
@@ -21,14 +22,42 @@ protected:
     testing_support::Installation box;
 };
 
-TEST_F(UpdateCommands, OnlyAProgramInAFolderNamedBinActs) {
+const std::string kNotManaged =
+    "use o compilador instalado pelo Setup: este velora não foi instalado pelo VeloraSetup (não há .velora-install "
+    "na pasta acima de bin); atualize, repare ou remova esta cópia pelo meio com que foi instalada, por exemplo "
+    "compilando de novo e rodando cmake --install";
+
+const std::vector<std::vector<std::string>> kEveryCommand = {
+    {"update"}, {"update", "--check"}, {"update", "x", "y"}, {"repair"}, {"rollback", "x"}, {"uninstall"}};
+
+TEST_F(UpdateCommands, OnlyAProgramInTheBinFolderOfAMarkedInstallationActs) {
     support::writeFile(support::joinPath(inst(), "VeloraSetup"), "setup");
-    for (const char* executable : {"/x/Bin/velora", "/x/bins/velora", "/x/velora", "/velora", ""}) {
-        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {"update"}, {"update", "--check"}, {"update", "x", "y"}, {"repair"}, {"rollback", "x"}, {"uninstall"}}) {
-            EXPECT_EQ(run(args, box.host(executable)), "use o compilador instalado pelo Setup") << executable << args[0];
+    // Beside the marked installation, but not in its bin folder.
+    for (const std::string& executable :
+         {inst() + "/Bin/velora", inst() + "/bins/velora", inst() + "/velora", std::string("/velora"), std::string()}) {
+        for (const std::vector<std::string>& args : kEveryCommand) {
+            EXPECT_EQ(run(args, box.host(executable)), kNotManaged) << executable << " " << args[0];
         }
     }
+    // In a bin folder whose parent has no marker, or one that is not the setup program's:
+    // a `cmake --install` into ~/.local, or an installation whose marker was damaged.
+    struct Marker {
+        const char* name;
+        std::optional<std::string> text;  // nothing: no file
+    };
+    for (const Marker& m : {Marker{"absent", std::nullopt}, Marker{"no line feed", "Velora managed installation"},
+                            Marker{"another text", "velora managed installation\n"},
+                            Marker{"one line more", "Velora managed installation\n\n"}}) {
+        support::removeFile(box.marker());
+        if (m.text) support::writeFile(box.marker(), *m.text);
+        for (const std::vector<std::string>& args : kEveryCommand) {
+            EXPECT_EQ(run(args), kNotManaged) << m.name << " " << args[0];
+        }
+    }
+    // A folder in the marker's place.
+    support::removeFile(box.marker());
+    support::makeDir(box.marker());
+    EXPECT_EQ(run({"repair"}), kNotManaged);
     EXPECT_TRUE(box.started.empty());
 }
 

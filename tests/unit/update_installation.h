@@ -1,6 +1,6 @@
 // An installation folder for the maintenance commands in-process: velora "runs" from
-// <tmp>/inst/bin, the system temporary folder is <tmp>/tmp, and hand-overs are recorded
-// instead of started.
+// <tmp>/inst/bin, <tmp>/inst holds the setup program's marker, the system temporary
+// folder is <tmp>/tmp, and hand-overs are recorded instead of started.
 #pragma once
 
 #include <sys/stat.h>
@@ -25,10 +25,12 @@ public:
     Installation() {
         support::makeDirs(support::joinPath(inst(), "bin"));
         support::makeDirs(tmp());
+        support::writeFile(marker(), "Velora managed installation\n");
     }
 
     std::string inst() const { return support::joinPath(temp_.path(), "inst"); }
     std::string tmp() const { return support::joinPath(temp_.path(), "tmp"); }
+    std::string marker() const { return support::joinPath(inst(), ".velora-install"); }
 
     cli::MaintenanceHost host(const std::string& executable) {
         return {executable, 4242, [this](const std::string& program, const std::vector<std::string>& args) {

@@ -1,3 +1,4 @@
+// The user's persistent PATH on Windows: the registry value, through the system's tool.
 #include "platform/user_path.h"
 
 #include "platform/process.h"
