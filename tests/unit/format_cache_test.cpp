@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "format_cache_fixture.h"
 #include "gogen/gotool.h"
 #include "platform/process.h"
 #include "scoped_env.h"
@@ -14,27 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FormatCacheTest : public ::testing::Test {
-protected:
-    support::TempDir temp{"velora-cache-test-"};
-    std::string at(const std::string& name) const { return temp.path() + "/" + name; }
-
-    void SetUp() override { support::writeFile(at("gofmt"), "formatter v1"); }
-
-    compiler::FormatCache cache(const std::string& folder = "cache") const {
-        return *compiler::FormatCache::open(at(folder), at("gofmt"));
-    }
-    // Every entry file of the cache.
-    std::vector<std::string> entries(const std::string& folder = "cache") const {
-        std::vector<std::string> files;
-        for (const support::WalkEntry& entry : support::walkSorted(at(folder))) {
-            if (entry.kind == support::WalkEntry::Kind::File && support::baseName(entry.path) != "trimmed") {
-                files.push_back(entry.path);
-            }
-        }
-        return files;
-    }
-};
+using FormatCacheTest = testing_support::FormatCacheFixture;
 
 TEST_F(FormatCacheTest, KeepsResultsPerInputAndFormatter) {
     cache().store("package p\nfunc f( ) {}\n", "package p\n\nfunc f() {}\n");
@@ -46,7 +27,7 @@ TEST_F(FormatCacheTest, KeepsResultsPerInputAndFormatter) {
     // Another formatter (a Go update) does not see the results of the old one.
     support::writeFile(at("gofmt"), "formatter v2, longer");
     EXPECT_EQ(cache().lookup("package p\nfunc f( ) {}\n"), std::nullopt);
-    EXPECT_FALSE(compiler::FormatCache::open(at("cache"), at("no-gofmt")).has_value());
+    EXPECT_FALSE(compiler::FormatCache::open(at("root"), at("no-gofmt")).has_value());
 }
 
 TEST_F(FormatCacheTest, DamagedEntriesAreMisses) {
@@ -63,7 +44,7 @@ TEST_F(FormatCacheTest, DamagedEntriesAreMisses) {
         entry = replacement == "package q\n" ? entry.substr(0, 65) + replacement : replacement;
         support::writeFile(entries()[0], entry);
         EXPECT_EQ(cache().lookup("in"), std::nullopt);
-        support::removeAll(at("cache"));
+        support::removeAll(at("root"));
     }
 }
 
@@ -71,25 +52,11 @@ TEST_F(FormatCacheTest, AFolderThatCannotBeWrittenIsAnEmptyCache) {
     // The folder turns into a file after the cache was opened (permissions would not
     // stop a test run as root).
     const compiler::FormatCache unwritable = cache();
-    support::removeAll(at("cache"));
-    support::writeFile(at("cache"), "");
+    support::removeAll(folder());
+    support::writeFile(folder(), "");
     unwritable.store("in", "out");
     EXPECT_EQ(unwritable.lookup("in"), std::nullopt);
     unwritable.trim();
-}
-
-// Entries become code in the user's programs: a folder others can write is no cache.
-TEST_F(FormatCacheTest, OnlyAFolderNobodyElseCanWriteIsUsed) {
-    support::writeFile(at("file"), "");
-    EXPECT_FALSE(compiler::FormatCache::open(at("file/cache"), at("gofmt")).has_value());
-    for (const char* folder : {"shared/cache", "open/gofmt"}) {
-        support::makeDirs(at(folder), 0700);
-    }
-    fs::permissions(at("shared/cache"), fs::perms::others_write, fs::perm_options::add);
-    EXPECT_FALSE(compiler::FormatCache::open(at("shared/cache"), at("gofmt")).has_value());
-    fs::permissions(at("open"), fs::perms::group_write, fs::perm_options::add);
-    EXPECT_FALSE(compiler::FormatCache::open(at("open/gofmt"), at("gofmt")).has_value());
-    EXPECT_TRUE(compiler::FormatCache::open(at("fresh/gofmt"), at("gofmt")).has_value());
 }
 
 TEST_F(FormatCacheTest, TrimRemovesEntriesUnusedForDaysAtMostOnceADay) {
@@ -122,17 +89,29 @@ TEST_F(FormatCacheTest, FormatGoFilesTakesCachedResultsWithoutTheFormatter) {
     EXPECT_EQ(compiler::formatGoFiles({at("a.go"), at("bad.go")}),
               (std::vector<std::optional<std::string>>{std::nullopt, "3:1: expected declaration, found x"}));
     EXPECT_EQ(support::readFile(at("a.go")), canonical);
-    EXPECT_EQ(entries("home-cache/velora/gofmt").size(), 1u) << "only the formatted file is kept";
+    const std::string userFolder = at("home-cache/velora/gofmt");
+    EXPECT_EQ(entries(userFolder).size(), 1u) << "only the formatted file is kept";
 
     // The second time the cache answers: its entry, made to differ from what gofmt
     // would write, is what lands in the file. Errors are never cached.
-    const std::string entry = entries("home-cache/velora/gofmt")[0];
+    const std::string entry = entries(userFolder)[0];
     const std::string marked = canonical + "// from the cache\n";
-    support::writeFile(entry, compiler::sha256Hex(marked) + "\n" + marked);
+    support::writeFile(entry, forgedEntry(entry, marked));
     support::writeFile(at("a.go"), messy);
     EXPECT_EQ(compiler::formatGoFiles({at("a.go"), at("bad.go")}),
               (std::vector<std::optional<std::string>>{std::nullopt, "3:1: expected declaration, found x"}));
     EXPECT_EQ(support::readFile(at("a.go")), marked);
+
+    // The same entry in a folder that the sub-folder's name only links to is no
+    // entry of the cache: gofmt answers, and nothing is written there.
+    const std::string sub = support::parentDir(entry);
+    fs::rename(sub, at("elsewhere"));
+    fs::create_directory_symlink(at("elsewhere"), sub);
+    support::writeFile(at("a.go"), messy);
+    EXPECT_EQ(compiler::formatGoFiles({at("a.go")}), (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(support::readFile(at("a.go")), canonical);
+    EXPECT_EQ(contents(at("elsewhere")), (std::map<std::string, std::string>{
+                                             {at("elsewhere/" + support::baseName(entry)), forgedEntry(entry, marked)}}));
 }
 
 }  // namespace
