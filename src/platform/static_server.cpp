@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
 
+#include "platform/file_below.h"
 #include "platform/interrupt.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -31,15 +33,32 @@ std::string contentTypeFor(const std::string& fileName) {
     return "application/octet-stream";
 }
 
+namespace {
+
+// Names starting with "." are hidden, as in the library's web server: ".env",
+// ".git/config" and the like are the project's secrets, not its pages. The rule also
+// covers "." and "..".
+bool hidden(std::string_view name) { return !name.empty() && name[0] == '.'; }
+
+// `target` below `base` as '/'-separated names; empty when it is not below.
+std::string relativeBelow(const std::string& base, const std::string& target) {
+    if (base.empty() || !support::hasPrefix(target, base + support::pathSeparator())) return "";
+    std::string relative = target.substr(base.size() + 1);
+    std::replace(relative.begin(), relative.end(), support::pathSeparator(), '/');
+    return relative;
+}
+
+}  // namespace
+
 std::string resolveStaticPath(const std::string& folder, const std::string& path) {
-    // Every segment must be an ordinary name: no "..", ".", backslash or NUL, so the
-    // joined path stays lexically below the folder; on Windows no ":" either, which
-    // would name a drive or a second data stream of a file.
+    // Every segment must be an ordinary, visible name: no hidden name (nor "." and
+    // ".."), backslash or NUL, so the joined path stays lexically below the folder; on
+    // Windows no ":" either, which would name a drive or a second data stream of a file.
     const bool windowsNames = support::pathSeparator() == '\\';
     std::string joined = folder;
     for (std::string_view segment : support::split(path, '/')) {
         if (segment.empty()) continue;
-        if (segment == "." || segment == ".." || segment.find('\\') != std::string_view::npos ||
+        if (hidden(segment) || segment.find('\\') != std::string_view::npos ||
             segment.find('\0') != std::string_view::npos || (windowsNames && segment.find(':') != std::string_view::npos)) {
             return "";
         }
@@ -47,10 +66,14 @@ std::string resolveStaticPath(const std::string& folder, const std::string& path
         joined += segment;
     }
     if (support::isDirectory(joined)) joined = support::joinPath(joined, "index.html");
-    // Links are followed, but what they lead to must still lie below the folder.
-    const std::string base = support::realPath(folder);
+    // Links are followed, but what they lead to must still be a visible file below
+    // the folder: a link is no way around the rules for the request path.
     const std::string target = support::realPath(joined);
-    if (base.empty() || target.empty() || !support::hasPrefix(target, base + support::pathSeparator())) return "";
+    const std::string relative = relativeBelow(support::realPath(folder), target);
+    if (relative.empty()) return "";
+    for (std::string_view name : support::split(relative, '/')) {
+        if (hidden(name)) return "";
+    }
     return support::isRegularFile(target) ? target : "";
 }
 
@@ -66,11 +89,14 @@ StaticServer::StaticServer(const std::string& folder, const HttpLimits& limits) 
     auto serveFile = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string file = resolveStaticPath(impl_->folder, request.path);
         response.set_header("X-Content-Type-Options", "nosniff");
+        // The file is read from the folder down without following links: one swapped
+        // in after the path was resolved cannot lead the read out of the folder.
+        // Unreadable reads as absent.
         std::optional<std::string> content;
-        try {
-            if (!file.empty()) content = support::readFile(file);
-        } catch (const support::Error&) {
-            // Unreadable reads as absent.
+        if (!file.empty()) {
+            const std::string base = support::realPath(impl_->folder);
+            const std::string relative = relativeBelow(base, file);
+            if (!relative.empty()) content = readFileBelow(base, relative);
         }
         if (!content) {
             response.status = 404;

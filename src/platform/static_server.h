@@ -1,6 +1,8 @@
-// A static file server for the built front end. It serves only regular files below
-// its folder: requests naming "..", links that lead outside, or anything else outside
-// the folder are answered 404, whatever the request path's encoding. Clients that
+// A static file server for the built front end. It serves only visible regular files
+// below its folder: requests naming "..", a hidden name (starting with ".", as
+// /.env or /.git/config), links that lead outside or to a hidden name, or anything
+// else outside the folder are answered 404, whatever the request path's encoding,
+// as a missing file is. Clients that
 // send slowly or hold idle connections are cut off at `limits` and never keep the
 // server from answering others.
 #pragma once
@@ -36,7 +38,8 @@ private:
 std::string contentTypeFor(const std::string& fileName);
 
 // The file below `folder` that the URL path `path` (already percent-decoded) names,
-// or "" when it names nothing servable there. A folder names its index.html.
+// links resolved, or "" when it names nothing servable there. A folder names its
+// index.html.
 std::string resolveStaticPath(const std::string& folder, const std::string& path);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "cli/frontend_assets.h"
 #include "fixture_tree.h"
 #include "http_probe.h"
+#include "platform/file_below.h"
 #include "platform/static_server.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -71,10 +73,16 @@ protected:
                                 {"build/sub/index.html", "sub"},
                                 {"build/sub/a.css", "a{}"},
                                 {"build/empty/.keep", ""},
+                                {"build/.env", "SENHA=1"},
+                                {"build/.git/config", "[core]"},
+                                {"build/sub/.hidden/f", "oculto"},
+                                {"build/notas..txt", "pontos no meio"},
                                 {"secret.txt", "segredo"}});
         ::symlink((temp.path() + "/secret.txt").c_str(), (build() + "/fora.txt").c_str());
         ::symlink((build() + "/sub/a.css").c_str(), (build() + "/dentro.css").c_str());
         ::symlink(temp.path().c_str(), (build() + "/raiz").c_str());
+        ::symlink((build() + "/.env").c_str(), (build() + "/env.txt").c_str());
+        ::symlink((build() + "/.git").c_str(), (build() + "/git").c_str());
     }
     support::TempDir temp{"velora-unit-"};
     std::string build() const { return temp.path() + "/build"; }
@@ -102,6 +110,13 @@ TEST_F(StaticFiles, PathsNeverLeaveTheFolder) {
         {"/fora.txt", ""},
         {"/raiz/secret.txt", ""},
         {"/raiz/build/index.html", build() + "/index.html"},
+        {"/notas..txt", build() + "/notas..txt"},
+        {"/.env", ""},
+        {"/.git/config", ""},
+        {"/sub/.hidden/f", ""},
+        {"/empty/.keep", ""},
+        {"/env.txt", ""},
+        {"/git/config", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::resolveStaticPath(build(), c.path), c.file) << c.path;
@@ -126,6 +141,14 @@ TEST_F(StaticFiles, ServerAnswersFilesAndRefusesEscapes) {
         {"/sub/%2E%2E/%2E%2E/secret.txt", "HTTP/1.1 404 Not Found", "404 page not found\n"},
         {"/fora.txt", "HTTP/1.1 404 Not Found", "404 page not found\n"},
         {"/raiz/secret.txt", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/dentro.css", "HTTP/1.1 200 OK", "a{}"},
+        {"/notas..txt", "HTTP/1.1 200 OK", "pontos no meio"},
+        {"/.env", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/%2eenv", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/.git/config", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/sub/.hidden/f", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/env.txt", "HTTP/1.1 404 Not Found", "404 page not found\n"},
+        {"/git/config", "HTTP/1.1 404 Not Found", "404 page not found\n"},
     };
     for (const Case& c : cases) {
         const auto response = testing_support::httpGet(port, c.path);
@@ -133,6 +156,9 @@ TEST_F(StaticFiles, ServerAnswersFilesAndRefusesEscapes) {
         EXPECT_TRUE(support::hasPrefix(*response, std::string(c.statusLine) + "\r\n")) << c.path << "\n" << *response;
         EXPECT_TRUE(support::hasSuffix(*response, std::string("\r\n\r\n") + c.body)) << c.path << "\n" << *response;
         EXPECT_NE(response->find("X-Content-Type-Options: nosniff\r\n"), std::string::npos) << c.path;
+        if (support::hasPrefix(c.statusLine, "HTTP/1.1 404")) {
+            EXPECT_NE(response->find("Content-Type: text/plain; charset=utf-8\r\n"), std::string::npos) << c.path;
+        }
     }
     const auto wasm = testing_support::httpGet(port, "/app.wasm");
     ASSERT_TRUE(wasm.has_value());
@@ -140,6 +166,24 @@ TEST_F(StaticFiles, ServerAnswersFilesAndRefusesEscapes) {
 
     server.stop();
     serving.join();
+}
+
+// The server reads what resolveStaticPath found from the folder down, no name on the
+// way a link: a link swapped in after the path was resolved leads nowhere.
+TEST_F(StaticFiles, ReadsFromTheFolderDownWithoutLinks) {
+    ASSERT_EQ(::mkfifo((build() + "/fila").c_str(), 0600), 0);
+    struct Case {
+        const char* relative;
+        std::optional<std::string> content;
+    };
+    const Case cases[] = {
+        {"sub/a.css", "a{}"},       {"index.html", "<p>início</p>"}, {"dentro.css", std::nullopt},
+        {"raiz/secret.txt", std::nullopt}, {"raiz/build/index.html", std::nullopt}, {"../secret.txt", std::nullopt},
+        {"sub", std::nullopt},      {"nada", std::nullopt},          {"fila", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::readFileBelow(build(), c.relative), c.content) << c.relative;
+    }
 }
 
 // Raises the soft limit of open files to the hard one while the test runs.
