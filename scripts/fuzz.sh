@@ -20,7 +20,7 @@ seconds=${FUZZ_SECONDS:-15}
 out=build/fuzz
 cxx=${FUZZ_CXX:-clang++}
 if ! command -v "$cxx" >/dev/null 2>&1; then
-  echo "fuzz: $cxx não encontrado; rode scripts/setup.sh" >&2
+  echo "fuzz: $cxx não encontrado; rode scripts/setup.sh --tests" >&2
   exit 1
 fi
 

@@ -19,7 +19,7 @@ case "${1-}" in
 esac
 if [ $# -gt 1 ]; then echo "uso: scripts/test.sh [--quick]" >&2; exit 2; fi
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 command -v go >/dev/null 2>&1 || export PATH="$PATH:/usr/local/go/bin"
 jobs=$(nproc)
 
@@ -32,6 +32,15 @@ check_portable() {
   if [ -n "$found" ]; then
     echo "$1 carrega bibliotecas que deveriam estar embutidas:" >&2
     echo "$found" >&2
+    return 1
+  fi
+}
+
+# Programs users get carry no symbol table: a release build, and whatever
+# `cmake --install` installs.
+check_stripped() {
+  if readelf -S "$1" | grep -q '\.symtab'; then
+    echo "$1 tem tabela de símbolos (deveria estar sem: strip)" >&2
     return 1
   fi
 }
@@ -58,6 +67,13 @@ for preset in dev asan; do
   run_preset "$preset"
 done
 
+echo "== instalação (cmake --install sem símbolos) =="
+prefix=$(mktemp -d)
+cmake --install build/dev --prefix "$prefix" >/dev/null
+check_stripped "$prefix/bin/velora"
+"$prefix/bin/velora" version
+rm -rf "$prefix"
+
 echo "== tipos contra o Go (mutantes dos programas do projeto, 60 s) =="
 bash scripts/type_oracle.sh 60 1 build/dev
 
@@ -80,5 +96,15 @@ bash scripts/test_editors.sh
 echo "== navegador (pacote web e modelos frontend/fullstack) =="
 bash scripts/setup_browser.sh
 VELORA="$PWD/build/dev/velora" bash scripts/test_browser.sh
+
+echo "== primeiro comando do README (scripts/demo.sh) =="
+demo_out=$(bash scripts/demo.sh)
+echo "$demo_out"
+check_stripped build/release/velora
+# A few lines: the environment, the build, and the project made and run.
+if [ "$(echo "$demo_out" | wc -l)" -gt 8 ] || [ "$(echo "$demo_out" | tail -n1)" != "Olá, Velora!" ]; then
+  echo "scripts/demo.sh: saída inesperada" >&2
+  exit 1
+fi
 
 echo "Todos os testes passaram."

@@ -4,7 +4,7 @@
 # (tests/lsp/*.test.js, node's test runner; npm ci installs it from package-lock.json)
 # and the end-to-end test in headless Neovim with its own LSP client
 # (tests/lsp/nvim_e2e.lua, on a copy of tests/lsp/fixture). Needs node, npm and nvim
-# (scripts/setup.sh installs neovim). Every wait is bounded; exits non-zero on any failure.
+# (scripts/setup.sh --tests installs neovim). Every wait is bounded; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ if [ ! -x "$velora" ]; then
 fi
 for tool in node npm nvim; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool não encontrado: rode scripts/setup.sh (nvim) e instale o Node.js (node, npm)" >&2
+    echo "$tool não encontrado: rode scripts/setup.sh --tests (nvim) e instale o Node.js (node, npm)" >&2
     exit 1
   fi
 done

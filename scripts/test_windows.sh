@@ -12,6 +12,11 @@ cmake --build --preset windows -j "$(nproc)"
 # Only system DLLs may be imported: the C++ runtime and winpthreads are inside.
 allowed='^(KERNEL32|USER32|ADVAPI32|SHELL32|ole32|WS2_32|bcrypt|winhttp|msvcrt|api-ms-win-crt-[a-z0-9-]+)\.dll$'
 for exe in velora.exe VeloraSetup.exe; do
+  # A release build carries no symbol table.
+  if [ "$(x86_64-w64-mingw32-nm "build/windows/$exe" 2>&1 | grep -vc 'no symbols')" -ne 0 ]; then
+    echo "$exe tem tabela de símbolos (deveria estar sem)" >&2
+    exit 1
+  fi
   imports=$(x86_64-w64-mingw32-objdump -p "build/windows/$exe" | sed -n 's/^\tDLL Name: //p' | sort -u)
   unexpected=$(echo "$imports" | grep -viE "$allowed" || true)
   if [ -n "$unexpected" ]; then
