@@ -22,9 +22,18 @@ int showFailure(const std::string& text) {
     return 1;
 }
 
-int refuseFolder() {
-    host::message("Velora", "Escolha uma pasta exclusiva, não a raiz do disco.", host::kError);
+int refuseFolder(const char* text = "Escolha uma pasta exclusiva, não a raiz do disco.") {
+    host::message("Velora", text, host::kError);
     return 1;
+}
+
+// A line feed would split the PATH line of the shell profiles, which later actions then
+// no longer find; Windows allows no control character in a name at all.
+bool hasControlCharacter(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -59,6 +68,9 @@ int runSetup(const std::string& program, const std::vector<std::string>& args) {
         return refuseFolder();
     }
     if (support::parentDir(dir) == dir) return refuseFolder();
+    if (hasControlCharacter(dir)) {
+        return refuseFolder("Escolha uma pasta sem quebras de linha nem outros caracteres de controle no nome.");
+    }
 
     const std::string word = actionWord(action);
     const std::string question = "Confirmar " + word + " em:\n" + dir + "\n\nSeus projetos não serão alterados.";

@@ -47,9 +47,10 @@ void requireFile(const std::string& path);
 void makeDirs(const std::string& path);
 // Removes a file; a missing one is no error.
 void removeIfPresent(const std::string& path);
-// Replaces the file at `path` by `data`: written to "velora-install-*.tmp" beside it,
-// then renamed over it. The temporary file never outlives the call. `executable`
-// makes it a program (mode 0755 on Linux).
+// Replaces the file at `path` by `data`: written to "velora-install-*.tmp" beside it
+// (on Linux a file without a name until the content is complete), then renamed over
+// it. The temporary file never outlives the call unless the process is ended within
+// it. `executable` makes it a program (mode 0755 on Linux).
 void atomicWrite(const std::string& path, const std::string& data, bool executable = false);
 
 // The installed program answering `version`, run without a window and with its

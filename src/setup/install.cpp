@@ -7,6 +7,7 @@
 #include "setup/install_log.h"
 #include "setup/layout.h"
 #include "setup/release_titles.h"
+#include "setup/stale_files.h"
 #include "support/error.h"
 #include "support/text.h"
 #include "support/version.h"
@@ -58,6 +59,7 @@ void installFiles(const std::string& dir, FileRestore& restore) {
 
 void install(const std::string& dir) {
     host::makeDirs(binDir(dir));
+    removeStaleTemporaries(dir);
     FileRestore restore;
     try {
         installFiles(dir, restore);

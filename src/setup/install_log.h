@@ -1,4 +1,5 @@
-// The installer log: one line per event, the local time, a blank and the text.
+// The installer log: one line per event, the local time, a blank and the text with its
+// unprintable characters escaped (log_text.h), so that every event stays one line.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "setup/host.h"
 #include "setup/install_log.h"
 #include "setup/layout.h"
+#include "setup/stale_files.h"
 #include "support/error.h"
 #include "support/text.h"
 
@@ -87,6 +88,7 @@ void uninstall(const std::string& dir) {
 
 void maintenance(const std::string& dir, const std::string& action) {
     requireMarker(dir);
+    removeStaleTemporaries(dir);
     if (action == "repair") {
         repair(dir);
     } else if (action == "rollback") {

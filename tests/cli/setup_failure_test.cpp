@@ -47,5 +47,30 @@ TEST(SetupFailure, AFirstInstallStoppedBetweenStepsLeavesNoFile) {
     }
 }
 
+// Ended at once (SIGKILL) while the new program is written, the setup program leaves
+// nothing: the content was in a file without a name. Ended after the file got its
+// temporary name, it leaves that file, which the next run removes.
+TEST(SetupFailure, AKilledInstallLeavesNoPartialFileBehind) {
+    const auto namesIn = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const support::DirEntry& entry : support::listDir(folder)) names.push_back(entry.name);
+        return names;
+    };
+    SetupSandbox box;
+    auto result = box.run(VELORA_SETUP_FAULTS_BIN, {"--dir", box.inst()}, "s\n", {"VELORA_SETUP_FAULT=kill:written"});
+    EXPECT_EQ(result.status, 128 + 9);
+    EXPECT_EQ(namesIn(box.installed("bin")), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(box.inst()), std::vector<std::string>{"bin"});
+
+    result = box.run(VELORA_SETUP_FAULTS_BIN, {"--dir", box.inst()}, "s\n", {"VELORA_SETUP_FAULT=kill:before-rename"});
+    EXPECT_EQ(result.status, 128 + 9);
+    const std::vector<std::string> left = namesIn(box.installed("bin"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("velora-install-") && left[0].ends_with(".tmp")) << left[0];
+
+    ASSERT_EQ(box.install().status, 0);
+    EXPECT_EQ(namesIn(box.installed("bin")), std::vector<std::string>{"velora"});
+}
+
 }  // namespace
 #endif

@@ -128,15 +128,29 @@ TEST(SetupInstall, CancellingAnyDialogChangesNothing) {
     }
 }
 
-TEST(SetupInstall, RefusesAVolumeRootOrNoFolderBeforeAnyWrite) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--dir", "/"}, {"--dir=//"}, {"--dir", "/tmp/.."}, {"--repair"}, {"--uninstall", "--dir", ""}};
-    for (const auto& args : cases) {
+TEST(SetupInstall, RefusesAVolumeRootNoFolderOrAControlCharacterBeforeAnyWrite) {
+    const std::string root = "Velora\nEscolha uma pasta exclusiva, não a raiz do disco.\n";
+    const std::string control =
+        "Velora\nEscolha uma pasta sem quebras de linha nem outros caracteres de controle no nome.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--dir", "/"}, root},
+        {{"--dir=//"}, root},
+        {{"--dir", "/tmp/.."}, root},
+        {{"--repair"}, root},
+        {{"--uninstall", "--dir", ""}, root},
+        {{"--dir", "a\nb"}, control},
+        {{"--dir", "a\tb"}, control},
+        {{"--uninstall", "--dir", "a\x7f"}, control},
+    };
+    for (const auto& c : cases) {
         SetupSandbox box;
         const auto before = box.state();
-        const auto result = box.run(VELORA_SETUP_BIN, args, "s\n");
+        const auto result = box.run(VELORA_SETUP_BIN, c.args, "s\n");
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "Velora\nEscolha uma pasta exclusiva, não a raiz do disco.\n");
+        EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(box.state(), before);
     }
 }

@@ -40,6 +40,29 @@ TEST_F(SetupMaintenance, AMarkerOffByOneByteRefusesEveryAction) {
     }
 }
 
+// A setup program ended between naming a new file and renaming it over the old one
+// leaves "velora-install-*.tmp" (a complete copy, an executable in bin): the next action
+// on the installation removes it, and only such names.
+TEST_F(SetupMaintenance, EveryActionRemovesTheTemporaryFilesOfAnEndedRun) {
+    const std::vector<std::string> stale = {"bin/velora-install-123.tmp", "velora-install-Ab3xY9.tmp"};
+    const std::vector<std::string> kept = {"bin/my-velora-install-1.tmp", "bin/velora-install-1.txt",
+                                           "velora-install-.tmp"};
+    for (const char* action : {"install", "repair", "uninstall"}) {
+        for (const std::string& name : stale) support::writeFile(box.installed(name), "partial", 0755);
+        for (const std::string& name : kept) support::writeFile(box.installed(name), "mine");
+        const std::string logBefore = support::readFile(box.logFile());
+        const auto result = std::string(action) == "install" ? box.install() : act(action);
+        EXPECT_EQ(result.status, 0) << action << result.out;
+        for (const std::string& name : stale) EXPECT_FALSE(support::exists(box.installed(name))) << action << name;
+        for (const std::string& name : kept) EXPECT_EQ(support::readFile(box.installed(name)), "mine") << action;
+        const std::string log = support::readFile(box.logFile()).substr(logBefore.size());
+        for (const std::string& name : stale) {
+            EXPECT_NE(log.find(" Arquivo temporário antigo removido: " + box.installed(name) + "\n"), std::string::npos)
+                << action << log;
+        }
+    }
+}
+
 TEST_F(SetupMaintenance, RepairPutsThePathLineBack) {
     // A private profile stays private; a linked one is changed where it lives.
     support::removeAll(box.path("home/.profile"));

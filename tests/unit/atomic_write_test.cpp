@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,34 @@ TEST_F(AtomicWrite, LastCheckRunsBeforeTheRenameAndCanStopIt) {
     }
     EXPECT_EQ(support::readFile(path), "new\n");
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"x.vel"});
+}
+
+TEST_F(AtomicWrite, ChosenTemporaryNameGivenOnlyOnceTheContentIsComplete) {
+    const std::string path = at("velora");
+    support::writeFile(path, "old\n");
+    support::AtomicWriteOptions options;
+    options.mode = 0755;
+    options.temporaryPrefix = "velora-install-";
+    options.temporarySuffix = ".tmp";
+    std::vector<std::string> whileWritten;
+    std::vector<std::string> beforeRename;
+    options.written = [&] { whileWritten = namesIn(temp.path()); };
+    options.beforeRename = [&] { beforeRename = namesIn(temp.path()); };
+    replaceFileAtomically(path, "new\n", options);
+    EXPECT_EQ(support::readFile(path), "new\n");
+    EXPECT_EQ(permissions(path), 0755u);
+    // Linux keeps the written file without a name: a process killed there leaves nothing.
+    EXPECT_EQ(whileWritten, std::vector<std::string>{"velora"});
+    ASSERT_EQ(beforeRename.size(), 2u);
+    EXPECT_TRUE(std::regex_match(beforeRename[1], std::regex("velora-install-[A-Za-z0-9]{8}\\.tmp"))) << beforeRename[1];
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"velora"});
+
+    try {
+        replaceFileAtomically(at("missing/velora"), "data", options);
+        ADD_FAILURE() << "no error";
+    } catch (const support::Error& e) {
+        EXPECT_EQ(e.text(), "open " + at("missing/velora-install-*.tmp") + ": no such file or directory");
+    }
 }
 
 }  // namespace

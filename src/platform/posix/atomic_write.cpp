@@ -85,12 +85,12 @@ int openUnnamed(const std::string& folder) {
 
 bool unnamedUnsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
 
-// Links the unnamed file under a fresh name "<prefix><random>"; false when the system
-// offers no way to link it (no /proc and no right to link by descriptor).
-bool giveName(PendingFile& file, const std::string& prefix) {
+// Links the unnamed file under a fresh name "<prefix><random><suffix>"; false when the
+// system offers no way to link it (no /proc and no right to link by descriptor).
+bool giveName(PendingFile& file, const std::string& prefix, const std::string& suffix) {
     const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix + platform::randomName();
+        std::string name = prefix + platform::randomName() + suffix;
         int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == ENOENT) linked = ::linkat(file.fd(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
         if (linked == 0) {
@@ -105,15 +105,17 @@ bool giveName(PendingFile& file, const std::string& prefix) {
 // Writes the content into an unnamed file and links it under a fresh temporary name;
 // false (with `file` empty) when the system offers no unnamed files here.
 bool writeUnnamed(std::optional<PendingFile>& file, const std::string& folder, const std::string& prefix,
-                  std::string_view data, unsigned mode) {
+                  std::string_view data, const AtomicWriteOptions& options) {
+    const std::string pattern = prefix + "*" + options.temporarySuffix;
     const int fd = openUnnamed(folder);
     if (fd < 0) {
         if (unnamedUnsupported(errno)) return false;
-        throwPathError("open", prefix + "*", errno);
+        throwPathError("open", pattern, errno);
     }
     file.emplace(fd);
-    fill(fd, data, mode, prefix + "*");
-    if (giveName(*file, prefix)) return true;
+    fill(fd, data, options.mode, pattern);
+    if (options.written) options.written();
+    if (giveName(*file, prefix, options.temporarySuffix)) return true;
     file.reset();
     return false;
 }
@@ -121,33 +123,41 @@ bool writeUnnamed(std::optional<PendingFile>& file, const std::string& folder, c
 
 }  // namespace
 
-void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
-                           const std::function<void()>& beforeRename) {
+void replaceFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options) {
     const std::string folder = parentDir(path);
-    // A hidden name with a non-source extension, so that a file left by a power cut
-    // is neither formatted nor linted as a source.
-    const std::string prefix = joinPath(folder, "." + baseName(path) + ".tmp-");
+    const std::string prefix =
+        joinPath(folder, options.temporaryPrefix.empty() ? "." + baseName(path) + ".tmp-" : options.temporaryPrefix);
     std::optional<PendingFile> pending;
 #if defined(O_TMPFILE)
-    writeUnnamed(pending, folder, prefix, data, mode);
+    writeUnnamed(pending, folder, prefix, data, options);
 #endif
     if (!pending) {
-        std::string name = prefix + "XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) throwPathError("open", prefix + "*", errno);
+        const std::string& suffix = options.temporarySuffix;
+        std::string name = prefix + "XXXXXX" + suffix;
+        const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (fd < 0) throwPathError("open", prefix + "*" + suffix, errno);
         pending.emplace(fd);
         pending->setPath(name);
-        fill(fd, data, mode, name);
+        fill(fd, data, options.mode, name);
+        if (options.written) options.written();
     }
     if (pending->close() != 0) throwPathError("close", pending->path(), errno);
 
-    if (beforeRename) beforeRename();
+    if (options.beforeRename) options.beforeRename();
     if (::rename(pending->path().c_str(), path.c_str()) != 0) {
         const int code = errno;
         throw Error("rename " + pending->path() + " " + path + ": " + errnoText(code));
     }
     pending->commit();
     syncFolder(folder);
+}
+
+void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
+                           const std::function<void()>& beforeRename) {
+    AtomicWriteOptions options;
+    options.mode = mode;
+    options.beforeRename = beforeRename;
+    replaceFileAtomically(path, data, options);
 }
 
 }  // namespace support

@@ -1,6 +1,6 @@
-// Atomic replacement on Windows: a new file ".<name>.tmp-<random>" beside the target,
-// written and flushed, then moved over the target with MoveFileExW, which replaces it
-// in one step and returns only once the move is on the disk.
+// Atomic replacement on Windows: a new file ".<name>.tmp-<random>" (or the chosen name)
+// beside the target, written and flushed, then moved over the target with MoveFileExW,
+// which replaces it in one step and returns only once the move is on the disk.
 #include "support/atomic_write.h"
 
 #include <windows.h>
@@ -44,15 +44,15 @@ private:
 // Without the owner's write bit the new file is read-only, as Go creates it.
 DWORD attributesFor(unsigned mode) { return (mode & 0200u) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL; }
 
-HANDLE createFresh(const std::string& prefix, unsigned mode, std::string& name) {
+HANDLE createFresh(const std::string& prefix, const std::string& suffix, unsigned mode, std::string& name) {
     for (int attempt = 0;; ++attempt) {
-        name = prefix + platform::randomName();
+        name = prefix + platform::randomName() + suffix;
         const HANDLE file = ::CreateFileW(platform::widen(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           attributesFor(mode), nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         const DWORD code = ::GetLastError();
         if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) {
-            platform::throwWindowsPathError("open", prefix + "*", code);
+            platform::throwWindowsPathError("open", prefix + "*" + suffix, code);
         }
     }
 }
@@ -78,13 +78,11 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
-                           const std::function<void()>& beforeRename) {
-    // A hidden name with a non-source extension, so that a file left by a power cut
-    // is neither formatted nor linted as a source.
-    const std::string prefix = joinPath(parentDir(path), "." + baseName(path) + ".tmp-");
+void replaceFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options) {
+    const std::string prefix = joinPath(
+        parentDir(path), options.temporaryPrefix.empty() ? "." + baseName(path) + ".tmp-" : options.temporaryPrefix);
     std::string name;
-    const HANDLE created = createFresh(prefix, mode, name);
+    const HANDLE created = createFresh(prefix, options.temporarySuffix, options.mode, name);
     PendingFile pending(created, name);
     while (!data.empty()) {
         const DWORD chunk = data.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(data.size());
@@ -96,13 +94,22 @@ void replaceFileAtomically(const std::string& path, std::string_view data, unsig
     }
     if (!::FlushFileBuffers(pending.handle().get())) platform::throwWindowsPathError("sync", name, ::GetLastError());
     if (!pending.handle().close()) platform::throwWindowsPathError("close", name, ::GetLastError());
+    if (options.written) options.written();
 
-    if (beforeRename) beforeRename();
+    if (options.beforeRename) options.beforeRename();
     if (!moveOver(platform::widen(name), platform::widen(path))) {
         const DWORD code = ::GetLastError();
         throw Error("rename " + name + " " + path + ": " + platform::windowsErrorText(code));
     }
     pending.commit();
+}
+
+void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
+                           const std::function<void()>& beforeRename) {
+    AtomicWriteOptions options;
+    options.mode = mode;
+    options.beforeRename = beforeRename;
+    replaceFileAtomically(path, data, options);
 }
 
 }  // namespace support
