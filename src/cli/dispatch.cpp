@@ -3,6 +3,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "cli/project_context.h"
 #include "cli/projects_setting.h"
 #include "cli/templates.h"
+#include "platform/out_of_memory.h"
 #include "support/error.h"
 
 namespace cli {
@@ -156,6 +158,8 @@ int dispatch(const Args& args) {
         return command->second(args);
     } catch (const support::Error& e) {
         return fail(e.text());
+    } catch (const std::bad_alloc&) {
+        return fail(platform::kOutOfMemory);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "support/utf8.h"
@@ -187,6 +188,8 @@ std::string parse(std::string_view text, Value& document) {
     TreeBuilder builder(document);
     try {
         if (nlohmann::json::sax_parse(repaired.begin(), repaired.end(), &builder)) return "";
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return std::string("erro ao ler: ") + e.what();
     }

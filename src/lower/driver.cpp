@@ -2,6 +2,7 @@
 // gathered, checked, and every function body lowered, in that order; the module is
 // verified last. The first failure ends everything and is returned as text.
 #include <exception>
+#include <new>
 
 #include "check/validate.h"
 #include "flow/flow.h"
@@ -45,6 +46,8 @@ std::pair<flow::Module, std::string> LowerCFG(const std::string& root) {
         for (const job& work : jobs) module.Functions.push_back(lowerBody(work, tables));
     } catch (const support::Error& error) {
         return {std::move(module), std::string(error.text())};
+    } catch (const std::bad_alloc&) {
+        throw;  // memory running out ends the command, not the lowering alone
     } catch (const std::exception& error) {
         return {std::move(module), error.what()};
     }

@@ -9,11 +9,11 @@
 
 namespace platform {
 
-// Address space reserved for the command's stack.
-inline constexpr std::size_t kCommandStackBytes = std::size_t{64} << 30;
-
-// Runs `work` on a thread with a stack of `stackBytes` and returns its result. The
-// calling thread only waits; interrupt requests reach the process as before.
-int runWithLargeStack(const std::function<int()>& work, std::size_t stackBytes = kCommandStackBytes);
+// Runs `work` on a thread with a stack of `stackBytes` and returns its result. Where
+// the system grants less address space (a limit on it, a small machine), half the
+// size is tried, and so on; `work` gets the size it runs on, so that it can go no
+// deeper than that allows. The calling thread only waits; interrupt requests reach
+// the process as before.
+int runWithLargeStack(std::size_t stackBytes, const std::function<int(std::size_t granted)>& work);
 
 }  // namespace platform

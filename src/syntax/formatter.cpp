@@ -1,5 +1,9 @@
 #include "syntax/formatter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "support/error.h"
 #include "support/text.h"
 #include "syntax/token.h"
@@ -8,6 +12,11 @@ namespace compiler {
 namespace {
 
 constexpr std::string_view kIndentUnit = "    ";
+
+// Lines deeper than this stand at this depth: no one reads code nested further, and
+// a program nested tens of thousands of levels would otherwise grow, through its
+// indentation alone, with the square of its depth.
+constexpr long kMaxIndentLevels = 32;
 
 bool isOpener(std::string_view token) { return token == "{" || token == "(" || token == "["; }
 bool isCloser(std::string_view token) { return token == "}" || token == ")" || token == "]"; }
@@ -30,35 +39,49 @@ TokenList lexLine(std::string_view trimmed, int lineNumber) {
 
 std::string FormatIndent(std::string_view text) {
     text = support::withoutByteOrderMark(text);
-    std::string out;
-    out.reserve(text.size() + text.size() / 4 + 1);
+    // Two passes: the first lexes every line and keeps only its indentation, so that
+    // the text is then written into a string of exactly its size (a growing string
+    // would briefly hold up to three times as much).
+    const std::vector<std::string_view> lines = support::split(text, '\n');
+    std::vector<std::uint8_t> indents(lines.size(), 0);
+    std::size_t size = 0;
+    std::size_t lastText = 0;  // one past the last line that is not blank
     long depth = 0;
-    int lineNumber = 0;
-    // A carriage return before a line break is white space at the end of the line,
-    // so trimming each "\n"-separated line also normalises CRLF.
-    for (std::string_view line : support::split(text, '\n')) {
-        ++lineNumber;
-        const std::string_view trimmed = support::trimSpace(line);
-        if (!trimmed.empty()) {
-            const TokenList tokens = lexLine(trimmed, lineNumber);
-            long leadingClosers = 0;
-            while (isCloser(tokens[static_cast<std::size_t>(leadingClosers)].Text)) ++leadingClosers;
-            if (depth - leadingClosers < 0) unbalanced(lineNumber);
-            for (long level = 0; level < depth - leadingClosers; ++level) out += kIndentUnit;
-            out += trimmed;
-            for (const Token& token : tokens) {
-                if (isOpener(token.Text)) {
-                    ++depth;
-                } else if (isCloser(token.Text) && --depth < 0) {
-                    unbalanced(lineNumber);
-                }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineNumber = static_cast<int>(i + 1);
+        // A carriage return before a line break is white space at the end of the line,
+        // so trimming each "\n"-separated line also normalises CRLF.
+        const std::string_view trimmed = support::trimSpace(lines[i]);
+        if (trimmed.empty()) continue;
+        const TokenList tokens = lexLine(trimmed, lineNumber);
+        long leadingClosers = 0;
+        while (isCloser(tokens[static_cast<std::size_t>(leadingClosers)].Text)) ++leadingClosers;
+        if (depth - leadingClosers < 0) unbalanced(lineNumber);
+        indents[i] = static_cast<std::uint8_t>(std::min(depth - leadingClosers, kMaxIndentLevels));
+        size += indents[i] * kIndentUnit.size() + trimmed.size();
+        lastText = i + 1;
+        for (const Token& token : tokens) {
+            if (isOpener(token.Text)) {
+                ++depth;
+            } else if (isCloser(token.Text) && --depth < 0) {
+                unbalanced(lineNumber);
             }
+        }
+    }
+    if (depth != 0) throw support::Error("delimitadores desequilibrados");
+
+    // Blank lines at the end are dropped; exactly one line break ends the text.
+    const std::size_t kept = std::max<std::size_t>(lastText, 1);
+    std::string out;
+    out.reserve(size + kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::string_view trimmed = support::trimSpace(lines[i]);
+        if (!trimmed.empty()) {
+            for (int level = 0; level < indents[i]; ++level) out += kIndentUnit;
+            out += trimmed;
         }
         out += '\n';
     }
-    if (depth != 0) throw support::Error("delimitadores desequilibrados");
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    out += '\n';
     return out;
 }
 

@@ -179,10 +179,9 @@ Tok operatorPair(char first, char second) {
     }
 }
 
-// How deeply the parser may nest. Every later pass walks trees recursively; this
-// bound, with the command's large stack, keeps them all safe, far beyond what any
-// real program nests.
-constexpr int kMaxNesting = 500000;
+// Every later pass walks trees recursively; the limit, with the command's large
+// stack, keeps them all safe, far beyond what any real program nests.
+int activeNestingLimit = kMaxNesting;
 
 bool isArraySize(std::string_view n) {
     if (n.empty() || n.size() > 5 || n[0] < '1' || n[0] > '9') return false;
@@ -234,16 +233,30 @@ private:
     // is long without nesting any call. A statement gives its chains back when it
     // ends. A tree is therefore at most about three times as deep as depth_ ever gets
     // (a path down a tree is made of recursions, of wraps, and of at most one plain
-    // node such as a map's pair per recursion), and depth_ stays within kMaxNesting;
+    // node such as a map's pair per recursion), and depth_ stays within the limit;
     // the error points at the token that goes deeper.
     int depth_ = 0;
 
     [[noreturn, gnu::cold, gnu::noinline]] void tooDeep() {
-        err("aninhamento profundo demais (limite de " + std::to_string(kMaxNesting) + " níveis)");
+        err("aninhamento profundo demais (limite de " + std::to_string(activeNestingLimit) + " níveis)");
     }
     void deepen() {
-        if (++depth_ > kMaxNesting) [[unlikely]] tooDeep();
+        if (++depth_ > activeNestingLimit) [[unlikely]] tooDeep();
     }
+    // Types nest within a limit of their own: Go's compile time grows with the square
+    // of a type's depth, much faster than with any other nesting.
+    int typeDepth_ = 0;
+    struct typeLevel {
+        explicit typeLevel(parser& p) : owner(p) {
+            if (++owner.typeDepth_ > kMaxTypeNesting) [[unlikely]] {
+                owner.err("tipo aninhado profundo demais (limite de " + std::to_string(kMaxTypeNesting) + " níveis)");
+            }
+        }
+        ~typeLevel() { --owner.typeDepth_; }
+        typeLevel(const typeLevel&) = delete;
+        typeLevel& operator=(const typeLevel&) = delete;
+        parser& owner;
+    };
     // One level of recursion for the lifetime of the object.
     struct level {
         explicit level(parser& p) : owner(p) { owner.deepen(); }
@@ -613,6 +626,7 @@ private:
 
     Node typ() {
         const level nested(*this);
+        const typeLevel nestedType(*this);
         const int line = currentLine();
         if (is(Tok::LeftBracket)) {
             if (ahead(1) == "]") {
@@ -810,5 +824,9 @@ Node Parse(std::string_view text) {
 }
 
 Node ParseKept(Text text) { return parser(text).program(); }
+
+int nestingLimit() noexcept { return activeNestingLimit; }
+
+void setNestingLimit(int levels) noexcept { activeNestingLimit = levels < kMaxNesting ? levels : kMaxNesting; }
 
 }  // namespace compiler

@@ -1,7 +1,8 @@
-// Deeply nested programs through the real binary: every construct nested 100,000
-// levels deep is parsed, checked and reported like a shallow one, and nesting beyond
-// the parser's limit is one E002 error at the token that goes too deep. No command
-// crashes and none leaves a temporary folder behind.
+// Deeply nested programs through the real binary: every construct nested thousands of
+// levels deep is parsed, checked and reported like a shallow one, nesting beyond the
+// parser's limit is one E002 error at the token that goes too deep, and the deepest
+// programs the limit lets through build with Go. No command crashes and none leaves a
+// temporary folder behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,14 +35,14 @@ std::string repeat(std::string_view text, int times) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer cannot follow an exception that unwinds more than 64 MiB of stack
-// (its frames are several times larger), so the sanitizer build nests less deeply.
 constexpr bool kSanitized = true;
-constexpr int kDeep = 10000;
 #else
 constexpr bool kSanitized = false;
-constexpr int kDeep = 100000;
 #endif
+// Deep, and within the nesting limit for every construct (the deepest costs three
+// levels per nesting); types have a limit of their own.
+constexpr int kDeep = 3000;
+constexpr int kDeepType = 900;
 
 class DeepInput : public ::testing::Test {
 protected:
@@ -80,7 +81,7 @@ std::vector<DeepCase> deepCases(int n) {
         {"members", let("zz" + repeat(".b", n)), 6},
         {"sum", let(repeat("1 + ", n) + "zz"), 6},
         {"product of sums", let(repeat("(1 + ", n) + "zz" + repeat(") * 2", n)), 6},
-        {"types", head + "    let x: " + repeat("[]", n) + "int = zz\n}\n", 6},
+        {"types", head + "    let x: " + repeat("[]", std::min(n, kDeepType)) + "int = zz\n}\n", 6},
         {"if blocks", head + repeat("if true {\n", n) + "print(zz)\n" + repeat("}\n", n) + "}\n", 6 + n},
         {"while blocks", head + repeat("while true {\n", n) + "print(zz)\n" + repeat("}\n", n) + "}\n", 6 + n},
         {"for blocks", head + repeat("for i in a {\n", n) + "print(zz)\n" + repeat("}\n", n) + "}\n", 6 + n},
@@ -123,31 +124,73 @@ TEST_F(DeepInput, ParenthesesLeaveNoTraceInTheTree) {
 }
 
 TEST_F(DeepInput, NestingBeyondTheLimitIsOneErrorAtTheTokenThatGoesTooDeep) {
-    if (kSanitized) GTEST_SKIP() << "the error unwinds more stack than AddressSanitizer follows";
-    const std::string limit = "aninhamento profundo demais (limite de 500000 níveis)";
+    const std::string limit = "E002 aninhamento profundo demais (limite de 10000 níveis)";
     struct Case {
         const char* name;
         std::string source;
-        std::string position;
-        std::string found;
+        std::string error;  // after the path
     };
     const std::vector<Case> cases = {
-        {"parentheses", "fn main() {\n    let x = " + repeat("(", 600000) + "1" + repeat(")", 600000) + "\n}\n",
-         "2:500012", "("},
-        {"sum", "fn main() {\n    let x = 1" + repeat(" + 1", 600000) + "\n}\n", "2:2000005", "1"},
-        {"if blocks", "fn main() {\n" + repeat("if true {\n", 300000) + repeat("}\n", 300000) + "}\n",
-         "250001:4", "true"},
-        {"types", "fn main() {\n    let x: " + repeat("[]", 600000) + "int = []\n}\n", "2:1000010", "["},
+        {"parentheses", "fn main() {\n    let x = " + repeat("(", 12000) + "1" + repeat(")", 12000) + "\n}\n",
+         ":2:10012: " + limit + " (encontrado \"(\")"},
+        {"sum", "fn main() {\n    let x = 1" + repeat(" + 1", 12000) + "\n}\n",
+         ":2:40005: " + limit + " (encontrado \"1\")"},
+        {"if blocks", "fn main() {\n" + repeat("if true {\n", 6000) + repeat("}\n", 6000) + "}\n",
+         ":5001:4: " + limit + " (encontrado \"true\")"},
+        {"types", "fn main() {\n    let x: " + repeat("[]", 1200) + "int = []\n}\n",
+         ":2:2012: E002 tipo aninhado profundo demais (limite de 1000 níveis) (encontrado \"[\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* command : {"check", "ast"}) {
+        for (const char* command : {"check", "ast", "diagnose"}) {
             const auto result = run({command}, c.source);
             EXPECT_EQ(result.status, 1);
+            if (std::string(command) == "diagnose") {
+                EXPECT_NE(result.out.find("\"code\":\"E002\""), std::string::npos) << result.out;
+                continue;
+            }
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, "Velora: " + project() + "/main.vel:" + c.position + ": E002 " + limit +
-                                      " (encontrado \"" + c.found + "\")\n");
+            EXPECT_EQ(result.err, "Velora: " + project() + "/main.vel" + c.error + "\n");
         }
+    }
+}
+
+// The deepest program of each kind that the limit lets through is one every later
+// stage takes, Go's formatter and compiler included: it builds.
+TEST_F(DeepInput, TheDeepestProgramsTheLimitAllowsBuild) {
+    if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
+    const std::string f = "fn f(x: int) -> int {\n    return x\n}\n";
+    const auto main = [](const std::string& body) {
+        return "fn main() {\n    let a = [0]\n" + body + "    print(a[0])\n}\n";
+    };
+    struct Case {
+        const char* name;
+        std::string deepest;  // one level more is refused
+        std::string deeper;
+    };
+    const auto blocks = [&](const char* open, int n) {
+        return main(repeat(open, n) + "print(a[0])\n" + repeat("}\n", n));
+    };
+    const auto let = [&](const std::string& value) { return f + main("    print(" + value + ")\n"); };
+    const std::vector<Case> cases = {
+        {"if blocks", blocks("if true {\n", 4997), blocks("if true {\n", 4998)},
+        {"while blocks", blocks("while a[0] > 0 {\n", 3331), blocks("while a[0] > 0 {\n", 3332)},
+        {"sum", let("1" + repeat(" + 1", 9995)), let("1" + repeat(" + 1", 9996))},
+        {"unary minus", let(repeat("-", 9996) + "1"), let(repeat("-", 9997) + "1")},
+        {"calls", let(repeat("f(", 4998) + "1" + repeat(")", 4998)), let(repeat("f(", 4999) + "1" + repeat(")", 4999))},
+        {"indexes", let(repeat("a[", 4998) + "0" + repeat("]", 4998)), let(repeat("a[", 4999) + "0" + repeat("]", 4999))},
+        {"types", "fn g(x: " + repeat("[]", 999) + "int) -> int {\n    return len(x)\n}\n" + main("    print(1)\n"),
+         "fn g(x: " + repeat("[]", 1000) + "int) -> int {\n    return len(x)\n}\n" + main("    print(1)\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto deepest = run({"check"}, c.deepest);
+        EXPECT_EQ(deepest.status, 0) << deepest.err.substr(0, 300);
+        EXPECT_EQ(deepest.out, "Verificação concluída.\n");
+        const auto deeper = run({"check"}, c.deeper);
+        EXPECT_EQ(deeper.status, 1);
+        EXPECT_NE(deeper.err.find(": E002 "), std::string::npos) << deeper.err.substr(0, 300);
+        EXPECT_NE(deeper.err.find("profundo demais"), std::string::npos) << deeper.err.substr(0, 300);
     }
 }
 
@@ -172,11 +215,11 @@ TEST_F(DeepInput, InterruptStopsTheTreeOfADeepProgram) {
 
 TEST_F(DeepInput, LongChainsAndDeepParenthesesBuildAndRun) {
     if (!platform::lookPath("go")) GTEST_SKIP() << "go is not on PATH";
-    const std::string source = "fn main() {\n    let x = " + repeat("(", 20000) + "1" + repeat(")", 20000) +
-                               "\n    let y = 1" + repeat(" + 1", 17999) + "\n    print(x + y)\n}\n";
+    const std::string source = "fn main() {\n    let x = " + repeat("(", 9000) + "1" + repeat(")", 9000) +
+                               "\n    let y = 1" + repeat(" + 1", 8999) + "\n    print(x + y)\n}\n";
     const auto result = run({"run"}, source);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "18001\n");
+    EXPECT_EQ(result.out, "9001\n");
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ const std::vector<FormatCase> kCases = {
     {"line holding only a comment", "fn main() {\n// }\n}\n", "fn main() {\n    // }\n}\n"},
     {"text that does not parse still formats", "fn fn ( {\nlet\n) }\n", "fn fn ( {\n        let\n) }\n"},
     {"canonical text is unchanged", kTemplateSources[1], kTemplateSources[1]},
+    // Indentation stops growing at 32 levels, so deep text grows linearly when formatted.
+    {"levels beyond 32 stand at 32", std::string(34, '{') + "\nx\n" + std::string(34, '}') + "\n",
+     std::string(34, '{') + "\n" + std::string(32 * 4, ' ') + "x\n" + std::string(34, '}') + "\n"},
+    {"lines closing back below 32 indent again",
+     "a{\n" + std::string(40, '{') + "\n}}}}}}}}}\ny\n" + std::string(31, '}') + "\n}\n",
+     "a{\n    " + std::string(40, '{') + "\n" + std::string(32 * 4, ' ') + "}}}}}}}}}\n" + std::string(32 * 4, ' ') +
+         "y\n    " + std::string(31, '}') + "\n}\n"},
 };
 
 TEST(FormatIndent, IndentsByBracketDepth) {

@@ -6,6 +6,7 @@
 
 #include "support/error.h"
 #include "support/files.h"
+#include "support/live_temp_dirs.h"
 
 namespace support {
 
@@ -18,9 +19,16 @@ TempDir::TempDir(std::string_view prefix) {
     name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the final NUL
     if (::mkdtemp(name.data()) == nullptr) throwPathError("mkdirtemp", pattern + "*", errno);
     path_ = name.data();
+    try {
+        registerTempDir(path_);
+    } catch (...) {
+        removeAll(path_);
+        throw;
+    }
 }
 
 TempDir::~TempDir() {
+    unregisterTempDir(path_);
     try {
         removeAll(path_);
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/win32/wide.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/live_temp_dirs.h"
 
 namespace support {
 namespace {
@@ -29,6 +30,12 @@ TempDir::TempDir(std::string_view prefix) {
         std::string name = pattern + platform::randomName();
         if (::CreateDirectoryW(platform::widen(name).c_str(), nullptr)) {
             path_ = std::move(name);
+            try {
+                registerTempDir(path_);
+            } catch (...) {
+                removeAll(path_);
+                throw;
+            }
             return;
         }
         const DWORD code = ::GetLastError();
@@ -39,6 +46,7 @@ TempDir::TempDir(std::string_view prefix) {
 }
 
 TempDir::~TempDir() {
+    unregisterTempDir(path_);
     try {
         removeAll(path_);
     } catch (...) {
