@@ -13,7 +13,7 @@ struct CommandHelp {
     std::string_view usage;    // after "uso: "
     std::string_view summary;  // one sentence
     std::string_view example;  // after "exemplo: "
-    bool listed = true;        // a line of its own in the general help
+    std::string_view brief;    // its line in the general help; empty: no line of its own
 };
 
 // One entry per word the dispatcher knows, in the order of the general help: the
@@ -21,47 +21,58 @@ struct CommandHelp {
 // the installation's own commands.
 constexpr CommandHelp kCommands[] = {
     {"new", "velora new NOME [--basic|--backend|--api|--frontend|--fullstack]",
-     "Cria o projeto NOME a partir de um modelo (--basic por padrão).", "velora new loja --api"},
+     "Cria o projeto NOME a partir de um modelo (--basic por padrão).", "velora new loja --api",
+     "Cria um projeto a partir de um modelo"},
     {"run", "velora run [--ir [--optimize]]", "Compila o projeto e executa o programa na raiz do projeto.",
-     "velora run"},
+     "velora run", "Compila e executa o projeto"},
     {"build", "velora build [--ir [--optimize]]", "Compila o projeto para um executável na pasta build.",
-     "velora build --ir"},
+     "velora build --ir", "Compila o projeto na pasta build"},
     {"check", "velora check [--ir [--optimize]]",
-     "Verifica e compila cada pacote, sem ligar o executável nem gravar nada em build.", "velora check"},
-    {"test", "velora test", "Compila e executa cada tests/**/*_test.vel do projeto.", "velora test"},
+     "Verifica e compila cada pacote, sem ligar o executável nem gravar nada em build.", "velora check",
+     "Verifica e compila, sem gravar nada em build"},
+    {"test", "velora test", "Compila e executa cada tests/**/*_test.vel do projeto.", "velora test",
+     "Executa os testes de tests/"},
     {"fmt", "velora fmt [--check]", "Formata os arquivos .vel do projeto; com --check só verifica.",
-     "velora fmt --check"},
-    {"lint", "velora lint", "Mostra os avisos de estilo do projeto em JSON.", "velora lint"},
-    {"info", "velora info", "Mostra a raiz do projeto, o alvo e a entrada.", "velora info"},
-    {"clean", "velora clean", "Remove a pasta build do projeto.", "velora clean"},
+     "velora fmt --check", "Formata os arquivos .vel (--check só verifica)"},
+    {"lint", "velora lint", "Mostra os avisos de estilo do projeto em JSON.", "velora lint",
+     "Avisos de estilo em JSON"},
+    {"info", "velora info", "Mostra a raiz do projeto, o alvo e a entrada.", "velora info",
+     "Raiz do projeto, alvo e entrada"},
+    {"clean", "velora clean", "Remove a pasta build do projeto.", "velora clean", "Remove a pasta build"},
     {"projects", "velora projects [--set CAMINHO|--clear]",
-     "Mostra, define ou limpa a pasta padrão dos projetos novos.", "velora projects --set ~/projetos"},
+     "Mostra, define ou limpa a pasta padrão dos projetos novos.", "velora projects --set ~/projetos",
+     "Pasta padrão dos projetos novos"},
     {"diagnose", "velora diagnose [--ir]", "Mostra o primeiro erro do projeto em JSON (ou []), para editores.",
-     "velora diagnose --ir"},
+     "velora diagnose --ir", "Primeiro erro do projeto em JSON, para editores"},
     {"lsp", "velora lsp [--stdio]",
-     "Servidor de linguagem (LSP) na entrada e saída padrão, para editores.", "velora lsp"},
+     "Servidor de linguagem (LSP) na entrada e saída padrão, para editores.", "velora lsp",
+     "Servidor de linguagem, para editores"},
     {"ir", "velora ir [--cfg|--optimized]",
      "Mostra a IR linear de main.vel em JSON; --cfg mostra o módulo IR2 do projeto e --optimized o mesmo "
      "módulo otimizado.",
-     "velora ir --cfg"},
+     "velora ir --cfg", "Representação intermediária em JSON"},
     {"backend", "velora backend llvm|native|wasm",
      "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.",
-     "velora backend native"},
-    {"ast", "velora ast", "Mostra a árvore sintática de main.vel em JSON.", "velora ast"},
-    {"tokens", "velora tokens", "Lista os tokens de main.vel em JSON.", "velora tokens"},
-    {"version", "velora version", "Mostra a versão do Velora.", "velora version"},
-    {"doctor", "velora doctor", "Mostra o executável, a plataforma, o PATH e a versão do Go.", "velora doctor"},
+     "velora backend native", "Compila com o clang: llvm, native ou wasm"},
+    {"ast", "velora ast", "Mostra a árvore sintática de main.vel em JSON.", "velora ast",
+     "Árvore sintática de main.vel em JSON"},
+    {"tokens", "velora tokens", "Lista os tokens de main.vel em JSON.", "velora tokens",
+     "Tokens de main.vel em JSON"},
+    {"version", "velora version", "Mostra a versão do Velora.", "velora version", "Versão do Velora"},
+    {"doctor", "velora doctor", "Mostra o executável, a plataforma, o PATH e a versão do Go.", "velora doctor",
+     "Confere o executável, o PATH e o Go"},
     {"update", "velora update [--check]",
      "Procura uma versão mais nova no canal oficial, confere a assinatura e abre o instalador; com --check só "
      "procura.",
-     "velora update --check"},
-    {"repair", "velora repair", "Restaura a pasta bin da instalação no PATH do usuário.", "velora repair"},
+     "velora update --check", "Atualiza pelo canal oficial (--check só procura)"},
+    {"repair", "velora repair", "Restaura a pasta bin da instalação no PATH do usuário.", "velora repair",
+     "Põe a pasta bin da instalação de volta no PATH"},
     {"rollback", "velora rollback", "Restaura a versão anterior do Velora, guardada pela última atualização.",
-     "velora rollback"},
+     "velora rollback", "Volta à versão anterior"},
     {"uninstall", "velora uninstall", "Remove o Velora instalado pelo Setup; os projetos não são alterados.",
-     "velora uninstall"},
+     "velora uninstall", "Remove o Velora instalado pelo Setup"},
     // The last line of the general help already tells how to use it.
-    {"help", "velora help [COMANDO]", "Mostra a ajuda geral, ou a de COMANDO.", "velora help build", false},
+    {"help", "velora help [COMANDO]", "Mostra a ajuda geral, ou a de COMANDO.", "velora help build", ""},
 };
 
 // A dispatched word missing here is a programming error, reported as a failure.
@@ -74,8 +85,6 @@ const CommandHelp& commandHelp(std::string_view word) {
     throw std::logic_error("comando sem ajuda: " + std::string(word));
 }
 
-// The usage without the program name, as the general help lists it.
-std::string_view shortUsage(const CommandHelp& help) { return help.usage.substr(std::string_view("velora ").size()); }
 
 }  // namespace
 
@@ -97,16 +106,15 @@ std::string helpText(std::string_view word) {
 std::string generalHelp() {
     std::size_t width = 0;
     for (const CommandHelp& help : kCommands) {
-        if (help.listed) width = std::max(width, shortUsage(help).size());
+        if (!help.brief.empty()) width = std::max(width, help.word.size());
     }
     std::string text = std::string(support::kVersionLine) + "\n";
     for (const CommandHelp& help : kCommands) {
-        if (!help.listed) continue;
-        const std::string_view usageText = shortUsage(help);
+        if (help.brief.empty()) continue;
         text += "  ";
-        text += usageText;
-        text.append(width - usageText.size() + 2, ' ');
-        text += help.summary;
+        text += help.word;
+        text.append(width - help.word.size() + 2, ' ');
+        text += help.brief;
         text += "\n";
     }
     text += "Use velora help COMANDO para ver a ajuda de um comando.\n";
