@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http_socket.h"
+#include "platform/http_socket.h"  // before httplib: winsock2.h ahead of windows.h
+
+#include <httplib.h>
 
 namespace platform {
 namespace {

@@ -1,6 +1,13 @@
-// The socket calls that read the same on both hosts (httplib brings the headers:
-// netdb.h and sys/socket.h here, ws2tcpip.h on Windows, where socklen_t is an int).
+// The socket calls that read the same on both hosts (netdb.h and sys/socket.h here,
+// ws2tcpip.h on Windows, where socklen_t is an int).
 #include "platform/http_socket.h"
+
+#if defined(_WIN32)
+#include <ws2tcpip.h>
+#else
+#include <netdb.h>
+#include <sys/socket.h>
+#endif
 
 #include <cstdlib>
 

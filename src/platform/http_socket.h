@@ -2,7 +2,15 @@
 // Winsock, so the server itself is written once.
 #pragma once
 
-#include <httplib.h>  // socket_t; on Windows winsock2.h before anything includes windows.h
+// The socket type as the HTTP library names it (the same alias, so both may be seen
+// together); on Windows winsock2.h must come before anything includes windows.h.
+// The library itself is left out: it is the slowest header of the program to compile.
+#if defined(_WIN32)
+#include <winsock2.h>
+using socket_t = SOCKET;
+#else
+using socket_t = int;
+#endif
 
 #include <cstddef>
 #include <string>

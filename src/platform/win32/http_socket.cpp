@@ -1,4 +1,4 @@
-#include "platform/http_socket.h"  // winsock2.h and ws2tcpip.h come first, through httplib
+#include "platform/http_socket.h"  // winsock2.h comes first
 
 #include <algorithm>
 
