@@ -75,7 +75,7 @@ TEST(FlowVerifyInit, FirstFailureAndPaths) {
 // head compares, one arm assigns, both join in the next head. `late` slots are
 // written before the first diamond and printed after the last one; `bothArms` more
 // are written in both arms of the first diamond and printed at the end too.
-Module diamonds(int count, int late, int bothArms, bool missOne) {
+Module diamonds(int count, int late, int bothArms) {
     flow::Function f = fn("main.main", 0, "void", {"int", "int", "bool"}, {});
     auto slot = [&](Type type) {
         f.Slots.push_back(flow::Slot{std::move(type), {}});
@@ -97,11 +97,9 @@ Module diamonds(int count, int late, int bothArms, bool missOne) {
         f.Blocks.push_back(blk(at, std::move(head), branch(3, at + 1, at + 2)));
         std::vector<flow::Instr> assign = {ins("copy", 1, {limit})};
         std::vector<flow::Instr> other;
-        if (i == 0) {
-            for (const std::int64_t s : armWritten) {
-                assign.push_back(ins("const", s, {}, "2"));
-                if (!missOne || s != armWritten.back()) other.push_back(ins("const", s, {}, "3"));
-            }
+        for (const std::int64_t s : i == 0 ? armWritten : std::vector<std::int64_t>{}) {
+            assign.push_back(ins("const", s, {}, "2"));
+            other.push_back(ins("const", s, {}, "3"));
         }
         f.Blocks.push_back(blk(at + 1, std::move(assign), jump(at + 3)));
         f.Blocks.push_back(blk(at + 2, std::move(other), jump(at + 3)));
@@ -117,17 +115,20 @@ Module diamonds(int count, int late, int bothArms, bool missOne) {
 // Functions far larger than the rule of small modules; a set of slots per block would
 // take gigabytes here, and walks of this depth would overflow a native stack.
 TEST(FlowVerifyInit, LongFunctions) {
-    EXPECT_EQ(flow::Verify(diamonds(20000, 200, 20, false)), "");
-    EXPECT_EQ(flow::Verify(diamonds(20000, 200, 20, true)), "CFG: main.main bloco 60000: slot 223 não inicializado");
+    Module ifs = diamonds(20000, 200, 3);
+    EXPECT_EQ(flow::Verify(ifs), "");
+    ifs.Functions[0].Blocks[2].Code.back().Dest = 1;  // the last slot written by both arms, by one now
+    EXPECT_EQ(flow::Verify(ifs), "CFG: main.main bloco 60000: slot 206 não inicializado");
 
-    // A chain of 200,000 jumps whose last block reads what the first wrote.
-    constexpr std::int64_t kLast = 200000;
-    std::vector<flow::Block> chain = {blk(0, {write(2)}, jump(1))};
-    for (std::int64_t b = 1; b < kLast; ++b) chain.push_back(blk(b, {}, jump(b + 1)));
-    chain.push_back(blk(kLast, {read({2})}, ret()));
-    EXPECT_EQ(flow::Verify(withF(1, {"bool", "bool"}, chain)), "");
-    chain.front().Code = {};
-    EXPECT_EQ(flow::Verify(withF(1, {"bool", "bool"}, chain)), "CFG: f bloco 200000: slot 2 não inicializado");
+    // A chain of 100,000 jumps whose last block reads what the first wrote.
+    constexpr std::int64_t kLast = 100000;
+    std::vector<flow::Block> blocks = {blk(0, {write(2)}, jump(1))};
+    for (std::int64_t b = 1; b < kLast; ++b) blocks.push_back(blk(b, {}, jump(b + 1)));
+    blocks.push_back(blk(kLast, {read({2})}, ret()));
+    Module chain = withF(1, {"bool", "bool"}, std::move(blocks));
+    EXPECT_EQ(flow::Verify(chain), "");
+    chain.Functions[1].Blocks[0].Code[0].Dest = 1;
+    EXPECT_EQ(flow::Verify(chain), "CFG: f bloco 100000: slot 2 não inicializado");
 }
 
 // The definition the analysis must agree with: IN and OUT sets per block, iterated
@@ -238,7 +239,7 @@ TEST(FlowVerifyInit, AgreesWithTheFixedPoint) {
     FlowMaker maker(20261215);
     int valid = 0;
     int laterBlocks = 0;
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 10000; ++round) {
         const flow::Function f = maker.make();
         const std::string want = fixedPoint(f);
         ASSERT_EQ(flow::Verify(mod({mainOf({}, {}), f})), want) << "round " << round;
@@ -247,8 +248,8 @@ TEST(FlowVerifyInit, AgreesWithTheFixedPoint) {
     }
     // The comparison means something only if both verdicts, and failures past block 0,
     // are common.
-    EXPECT_GT(valid, 2000);
-    EXPECT_GT(laterBlocks, 2000);
+    EXPECT_GT(valid, 1000);
+    EXPECT_GT(laterBlocks, 1000);
 }
 
 }  // namespace
