@@ -2,10 +2,11 @@
 // consecutive `if`s in main, each comparing and maybe assigning one variable (three
 // blocks and four slots per `if`). Each size runs in a fresh process, which lowers the
 // project to the flow module (Verify included, as the command does), verifies the
-// module once more on its own and writes the JSON the command prints. Each line gives
-// the times, the time per `if` and the peak resident memory of that process, with
-// ratios to the first line: the initialisation analysis of Verify, linear in the
-// function, keeps them near 1.00.
+// module on its own (best of three) and writes the JSON the command prints. Each line
+// gives the times, the time per `if` and the peak resident memory of that process,
+// with ratios per `if` to the first line. With the initialisation analysis of Verify
+// linear in the function, the time ratio stays near 1.00 and the memory ratio at or
+// below it (the fixed part of the memory weighs less as the function grows).
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -54,7 +55,7 @@ int runOne(int count) {
         module = std::move(lowered);
     });
     const double loweringPeak = peakMegabytes();
-    const double verify = bench::secondsOf([&] {
+    const double verify = bench::bestSeconds(3, [&] {
         if (!flow::Verify(module).empty()) std::exit(1);
     });
     std::size_t bytes = 0;
