@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cli {
+
+// A piece of a large JSON document for standard output, written as soon as it is
+// ready; Ctrl+C stops a long document between pieces.
+void writeOut(std::string_view piece);
 
 void printHelp();
 void printVersion();

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/commands.h"
 #include "cli/ir_project.h"
 #include "cli/project_context.h"
 #include "flow/flow.h"
@@ -21,7 +22,9 @@ void printLinearIR(const std::string& projectRoot) {
 void printFlowModule(const std::string& projectRoot, bool optimized) {
     flow::Module module = lowerBasicProject(projectRoot, target(projectRoot));
     if (optimized) module = optimizeFlow(module);
-    std::cout << flow::WriteJSON(module, true) << "\n";
+    // Written in pieces: the module of a long program has a JSON text many times its size.
+    flow::WriteJSON(module, true, writeOut);
+    std::cout << "\n";
 }
 
 }  // namespace

@@ -11,16 +11,11 @@
 #include "syntax/token.h"
 
 namespace cli {
-namespace {
 
-// Large JSON documents go to standard output in pieces as they are written; Ctrl+C
-// stops a long one between pieces.
 void writeOut(std::string_view piece) {
     platform::throwIfInterrupted();
     std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
-
-}  // namespace
 
 void printHelp() { std::cout << generalHelp(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,9 @@ bool unquote(std::string_view literal, std::string& text);
 
 // The JSON form (json.cpp): writing and reading are exact inverses.
 std::string WriteJSON(const Module& module, bool indent = false);
+// The same text handed to `sink` in pieces, so that the JSON of a large module never
+// stands in memory whole.
+void WriteJSON(const Module& module, bool indent, const std::function<void(std::string_view)>& sink);
 // Reads a module; malformed or mistyped JSON is an error, never a crash.
 std::pair<Module, Error> ReadJSON(std::string_view json);
 

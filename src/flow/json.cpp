@@ -126,10 +126,7 @@ void writeEnum(JsonWriter& out, const Enum& enumeration) {
     out.endObject();
 }
 
-}  // namespace
-
-std::string WriteJSON(const Module& module, bool indent) {
-    JsonWriter out(indent);
+void writeModule(JsonWriter& out, const Module& module) {
     out.beginObject();
     if (!module.Enums.isEmpty()) {
         out.key("Enums");
@@ -144,7 +141,20 @@ std::string WriteJSON(const Module& module, bool indent) {
     out.key("Functions");
     writeList(out, module.Functions, writeFunction);
     out.endObject();
+}
+
+}  // namespace
+
+std::string WriteJSON(const Module& module, bool indent) {
+    JsonWriter out(indent);
+    writeModule(out, module);
     return out.take();
+}
+
+void WriteJSON(const Module& module, bool indent, const std::function<void(std::string_view)>& sink) {
+    JsonWriter out(indent, sink);
+    writeModule(out, module);
+    out.flush();
 }
 
 }  // namespace flow
