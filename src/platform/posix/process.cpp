@@ -1,9 +1,10 @@
-// Child processes on POSIX hosts: fork and execve of an argument vector, standard
+// Child processes on POSIX hosts: posix_spawn of an argument vector, standard
 // streams inherited, connected to /dev/null or to pipes that one poll() loop feeds and
 // drains (so neither side can block the other), and start errors in Go's wording.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,34 +194,36 @@ private:
 // what it inherits; kFromStdout makes standard error a copy of standard output.
 constexpr int kFromStdout = -2;
 
-[[noreturn]] void childFail(int reportFd, int code) {
-    while (::write(reportFd, &code, sizeof code) < 0 && errno == EINTR) {
+// The child's standard streams, as spawn actions in stream order. Sources at 0..2
+// are first copied above 2 (close-on-exec), so installing one stream cannot overwrite
+// the source of another.
+class StreamActions {
+public:
+    explicit StreamActions(int sources[3], const char* workDir) {
+        posix_spawn_file_actions_init(&actions_);
+        for (int i = 0; i < 3; ++i) {
+            if (sources[i] >= 0 && sources[i] <= 2) {
+                const int moved = ::fcntl(sources[i], F_DUPFD_CLOEXEC, 3);
+                if (moved < 0) throwSystemError("fcntl", errno);
+                moved_.emplace_back(moved);
+                sources[i] = moved;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int from = sources[i] == kFromStdout ? 1 : sources[i];
+            if (from >= 0) posix_spawn_file_actions_adddup2(&actions_, from, i);
+        }
+        if (workDir != nullptr) posix_spawn_file_actions_addchdir_np(&actions_, workDir);
     }
-    ::_exit(127);
-}
+    ~StreamActions() { posix_spawn_file_actions_destroy(&actions_); }
+    StreamActions(const StreamActions&) = delete;
+    StreamActions& operator=(const StreamActions&) = delete;
+    const posix_spawn_file_actions_t* get() const noexcept { return &actions_; }
 
-// Runs in the forked child: only async-signal-safe calls from here to execve.
-[[noreturn]] void execChild(const char* path, char* const* argv, char* const* envp, const char* workDir,
-                            int sources[3], int reportFd, const sigset_t& mask) {
-    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
-    // Move every source above 2 first, so installing one cannot overwrite another.
-    for (int i = 0; i < 3; ++i) {
-        if (sources[i] >= 0 && sources[i] <= 2) {
-            sources[i] = ::fcntl(sources[i], F_DUPFD_CLOEXEC, 3);
-            if (sources[i] < 0) childFail(reportFd, errno);
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int from = sources[i] == kFromStdout ? 1 : sources[i];
-        if (from < 0) continue;
-        while (::dup2(from, i) < 0) {
-            if (errno != EINTR) childFail(reportFd, errno);
-        }
-    }
-    if (workDir != nullptr && ::chdir(workDir) != 0) childFail(reportFd, errno);
-    ::execve(path, argv, envp);
-    childFail(reportFd, errno);
-}
+private:
+    posix_spawn_file_actions_t actions_;
+    std::vector<Fd> moved_;
+};
 
 // Feeds `input` to the child and collects its output until every pipe is closed.
 void exchange(Fd& inWrite, std::string_view input, Fd& outRead, std::string* out, Fd& errRead, std::string* err) {
@@ -314,8 +317,6 @@ ProcessResult runProcess(const ProcessSpec& spec) {
         }
         sources[2] = errChild.get();
     }
-    auto [reportRead, reportWrite] = makePipe();
-
     sigset_t originalMask;
     pthread_sigmask(SIG_SETMASK, nullptr, &originalMask);
     std::optional<SigpipeBlock> sigpipeBlock;
@@ -324,28 +325,22 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     throwIfInterrupted();
     // What this program printed so far must come before what the child prints.
     std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) support::throwPathError("fork/exec", path, errno);
-    if (pid == 0) {
-        execChild(path.c_str(), argv.data(), envp.data(), spec.workDir.empty() ? nullptr : spec.workDir.c_str(),
-                  sources, reportWrite.get(), originalMask);
-    }
+    // posix_spawn, not fork: copying the page tables of a large compiler process
+    // costs more than the child's whole start. The child gets the mask this thread had
+    // before SIGPIPE was blocked; a failed exec or chdir comes back as its error.
+    const StreamActions actions(sources, spec.workDir.empty() ? nullptr : spec.workDir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &originalMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int started = ::posix_spawn(&pid, path.c_str(), actions.get(), &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0) support::throwPathError("fork/exec", path, started);
     ChildGuard child(pid);
     inChild.reset();
     outChild.reset();
     errChild.reset();
-    reportWrite.reset();
-
-    // The report pipe closes at execve (close-on-exec) or carries the errno of the failure.
-    int startError = 0;
-    ssize_t got;
-    do {
-        got = ::read(reportRead.get(), &startError, sizeof startError);
-    } while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(sizeof startError)) {
-        child.wait();
-        support::throwPathError("fork/exec", path, startError);
-    }
 
     ProcessResult result;
     exchange(inWrite, spec.input, outRead, &result.out, errRead, &result.err);
