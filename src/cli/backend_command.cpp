@@ -48,22 +48,29 @@ constexpr const char* kNoTargetWarning = "-Wno-override-module";
 // linker's 64 KiB, so that a recursion the other back ends run does not trap.
 constexpr const char* kWasmStack = "-Wl,-z,stack-size=8388608";
 
-std::vector<std::string> clangArguments(Backend backend, const std::string& source, const std::string& output) {
+// The optimisation level: the emitted text as it stands by default, clang's -O2 with
+// --release.
+std::vector<std::string> clangArguments(Backend backend, bool release, const std::string& source,
+                                        const std::string& output) {
+    const char* level = release ? "-O2" : "-O0";
     if (backend == Backend::Wasm) {
         // A module without an entry point: the host calls vr_main and supplies the
         // printing functions, which stay undefined imports.
-        return {"--target=wasm32",       "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main",
-                "-Wl,--allow-undefined", kWasmStack,  kNoTargetWarning, source,
-                "-o",                    output};
+        std::vector<std::string> args = {"--target=wasm32",       "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main",
+                                         "-Wl,--allow-undefined", kWasmStack,  kNoTargetWarning};
+        if (release) args.insert(args.begin(), level);
+        args.insert(args.end(), {source, "-o", output});
+        return args;
     }
-    if (backend == Backend::Llvm) return {"-O0", kNoTargetWarning, source, "-o", output};
-    return {"-O0", source, "-o", output};
+    if (backend == Backend::Llvm) return {level, kNoTargetWarning, source, "-o", output};
+    return {level, source, "-o", output};
 }
 
 }  // namespace
 
 void backendCommand(const std::vector<std::string>& args) {
-    if (args.size() != 2) throw support::Error(usage("backend"));
+    const bool release = args.size() == 3 && args[2] == "--release";
+    if (args.size() != 2 && !release) throw support::Error(usage("backend"));
     const std::string& name = args[1];
     const Backend backend = backendNamed(name);
     const std::string projectRoot = root();
@@ -90,7 +97,7 @@ void backendCommand(const std::vector<std::string>& args) {
 
     platform::ProcessSpec spec;
     spec.program = *clang;
-    spec.args = clangArguments(backend, source, output);
+    spec.args = clangArguments(backend, release, source, output);
     platform::runChecked(spec);
     std::cout << output << "\n";
 }

@@ -51,9 +51,10 @@ constexpr CommandHelp kCommands[] = {
      "Mostra a IR linear de main.vel em JSON; --cfg mostra o módulo IR2 do projeto e --optimized o mesmo "
      "módulo otimizado.",
      "velora ir --cfg", "Representação intermediária em JSON"},
-    {"backend", "velora backend llvm|native|wasm",
-     "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.",
-     "velora backend native", "Compila com o clang: llvm, native ou wasm"},
+    {"backend", "velora backend llvm|native|wasm [--release]",
+     "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm; com --release, "
+     "otimizado (-O2).",
+     "velora backend native --release", "Compila com o clang: llvm, native ou wasm"},
     {"ast", "velora ast", "Mostra a árvore sintática de main.vel em JSON.", "velora ast",
      "Árvore sintática de main.vel em JSON"},
     {"tokens", "velora tokens", "Lista os tokens de main.vel em JSON.", "velora tokens",

@@ -89,13 +89,15 @@ TEST(BackendCommand, RefusesTheWordsBeforeLookingForTheProject) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"backend"}, "uso: velora backend llvm|native|wasm"},
-        {{"backend", "llvm", "extra"}, "uso: velora backend llvm|native|wasm"},
+        {{"backend"}, "uso: velora backend llvm|native|wasm [--release]"},
+        {{"backend", "llvm", "extra"}, "uso: velora backend llvm|native|wasm [--release]"},
+        {{"backend", "llvm", "--release", "x"}, "uso: velora backend llvm|native|wasm [--release]"},
         {{"backend", "js"}, "backend desconhecido: js"},
         {{"backend", "LLVM"}, "backend desconhecido: LLVM"},
         {{"backend", ""}, "backend desconhecido: "},
         // A known name goes on to look for the project, which is missing here.
         {{"backend", "wasm"}, "main.vel não encontrado"},
+        {{"backend", "wasm", "--release"}, "main.vel não encontrado"},
     };
     Sandbox sandbox;
     const std::string path = pathWithoutClang(sandbox);
@@ -196,15 +198,22 @@ std::string writeFakeClang(const Sandbox& sandbox, bool rejects) {
 
 TEST(BackendCommand, HandsTheSourceToClangAndPrintsOnlyTheOutputPath) {
     struct Case {
-        std::string backend;
+        std::vector<std::string> words;   // after "backend"
         std::vector<std::string> before;  // the arguments before the source
         std::string suffix;
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"llvm", {"-O0", "-Wno-override-module"}, ".ll", "build/llvm/app.exe"},
-        {"native", {"-O0"}, ".s", "build/native/app.exe"},
-        {"wasm",
+        {{"llvm"}, {"-O0", "-Wno-override-module"}, ".ll", "build/llvm/app.exe"},
+        {{"llvm", "--release"}, {"-O2", "-Wno-override-module"}, ".ll", "build/llvm/app.exe"},
+        {{"native", "--release"}, {"-O2"}, ".s", "build/native/app.exe"},
+        {{"wasm", "--release"},
+         {"-O2", "--target=wasm32", "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main", "-Wl,--allow-undefined",
+          "-Wl,-z,stack-size=8388608", "-Wno-override-module"},
+         ".ll",
+         "build/wasm/app.wasm"},
+        {{"native"}, {"-O0"}, ".s", "build/native/app.exe"},
+        {{"wasm"},
          {"--target=wasm32", "-nostdlib", "-Wl,--no-entry", "-Wl,--export=vr_main", "-Wl,--allow-undefined",
           "-Wl,-z,stack-size=8388608", "-Wno-override-module"},
          ".ll",
@@ -214,16 +223,19 @@ TEST(BackendCommand, HandsTheSourceToClangAndPrintsOnlyTheOutputPath) {
         Sandbox sandbox;
         sandbox.writeProject(kValid);
         const std::string log = writeFakeClang(sandbox, false);
-        const auto result = sandbox.velora({"backend", c.backend}, sandbox.bin());
+        const std::string& backend = c.words.front();
+        std::vector<std::string> words = {"backend"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const auto result = sandbox.velora(words, sandbox.bin());
         const std::string output = joinPath(sandbox.project(), c.output);
-        EXPECT_EQ(result.status, 0) << c.backend << ": " << result.err;
+        EXPECT_EQ(result.status, 0) << backend << ": " << result.err;
         EXPECT_EQ(result.out, output + "\n");
         EXPECT_EQ(result.err, "");
 
         const std::string recorded = support::readFile(log);
         std::vector<std::string> args;
         for (std::string_view line : support::split(recorded, '\n')) args.emplace_back(line);
-        ASSERT_EQ(args.size(), c.before.size() + 5) << c.backend;  // source, -o, output, mode, ""
+        ASSERT_EQ(args.size(), c.before.size() + 5) << backend;  // source, -o, output, mode, ""
         const std::string& source = args[c.before.size()];
         EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + std::ptrdiff_t(c.before.size())), c.before);
         EXPECT_TRUE(support::hasPrefix(source, sandbox.tmp() + "/velora-backend-")) << source;
@@ -232,8 +244,8 @@ TEST(BackendCommand, HandsTheSourceToClangAndPrintsOnlyTheOutputPath) {
         EXPECT_EQ(args[c.before.size() + 2], output);
         EXPECT_EQ(args[c.before.size() + 3], "modo 600");
 
-        EXPECT_EQ(sandbox.leftovers(), std::vector<std::string>{}) << c.backend;
-        EXPECT_EQ(sandbox.buildTree(), (std::vector<std::string>{"build/" + c.backend, c.output}));
+        EXPECT_EQ(sandbox.leftovers(), std::vector<std::string>{}) << backend;
+        EXPECT_EQ(sandbox.buildTree(), (std::vector<std::string>{"build/" + backend, c.output}));
     }
 }
 
@@ -337,15 +349,20 @@ TEST_P(BackendOracle, BuiltProgramPrintsWhatRunIrPrints) {
     const auto expected = sandbox.velora({"run", "--ir"}, path);
     ASSERT_EQ(expected.status, 0) << expected.err;
 
-    const auto built = sandbox.velora({"backend", backend}, path);
-    ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(built.err, "");  // clang has nothing to warn about
-    const std::string output(support::trimSpace(built.out));
-    EXPECT_EQ(built.out, output + "\n");
-    const platform::ProcessResult ran = runBuilt(backend, output);
-    EXPECT_EQ(ran.exitStatus, 0) << ran.err;
-    EXPECT_EQ(ran.out, expected.out);
-    EXPECT_EQ(sandbox.leftovers(), std::vector<std::string>{});
+    // The default build and the optimised one print the same.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"backend", backend},
+                                                 std::vector<std::string>{"backend", backend, "--release"}}) {
+        SCOPED_TRACE(args.back());
+        const auto built = sandbox.velora(args, path);
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(built.err, "");  // clang has nothing to warn about
+        const std::string output(support::trimSpace(built.out));
+        EXPECT_EQ(built.out, output + "\n");
+        const platform::ProcessResult ran = runBuilt(backend, output);
+        EXPECT_EQ(ran.exitStatus, 0) << ran.err;
+        EXPECT_EQ(ran.out, expected.out);
+        EXPECT_EQ(sandbox.leftovers(), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BackendOracle,

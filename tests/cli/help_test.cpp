@@ -59,9 +59,10 @@ const std::vector<HelpCase> kCases = {
     {"lint", {"x"},
      "uso: velora lint\nMostra os avisos de estilo do projeto em JSON.\nexemplo: velora lint\n"},
     {"backend", {"native"},
-     "uso: velora backend llvm|native|wasm\n"
-     "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm.\n"
-     "exemplo: velora backend native\n"},
+     "uso: velora backend llvm|native|wasm [--release]\n"
+     "Compila o projeto com o clang, sem passar pelo Go, em build/llvm, build/native ou build/wasm; com --release, "
+     "otimizado (-O2).\n"
+     "exemplo: velora backend native --release\n"},
     {"ast", {"x"},
      "uso: velora ast\nMostra a árvore sintática de main.vel em JSON.\nexemplo: velora ast\n"},
     {"tokens", {"x"},
