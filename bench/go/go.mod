@@ -1,0 +1,3 @@
+module velorabench
+
+go 1.23
