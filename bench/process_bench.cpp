@@ -8,6 +8,8 @@
 //   - velora's lexer with its token list against go/scanner, both in process.
 // Prints the figures and a table of them beside the goals. Needs go on PATH; the Go
 // side is the program in bench/go, built once into the bench's temporary folder.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,8 @@ namespace fs = std::filesystem;
 // Timed runs of each whole-process measure, after one untimed run that warms the
 // system's file cache, velora's formatter cache and Go's build cache.
 constexpr int kRuns = 3;
+// Unchanged rebuilds are short and the noisiest of these figures: more of them.
+constexpr int kUnchangedRuns = 5;
 
 struct Tools {
     std::string velora;     // the velora beside this bench
@@ -54,14 +58,26 @@ double median(std::vector<double> values) {
 double worst(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 double least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-// Runs `spec` to its end and returns its wall time; a failure ends the bench with the
-// child's output, as a figure of a failed run would be meaningless.
-double timedRun(platform::ProcessSpec spec, const char* what) {
+// User and system time of the finished children of this process, and of theirs.
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `spec` to its end and returns its wall time, its processor time into `cpu`
+// (on a busy machine the wall time also holds the waits for a processor); a failure
+// ends the bench with the child's output, as a figure of a failed run would be
+// meaningless.
+double timedRun(platform::ProcessSpec spec, const char* what, double* cpu = nullptr) {
     spec.stdinMode = platform::Stream::Null;
     spec.stdoutMode = platform::Stream::Capture;
     spec.stderrMode = platform::Stream::Capture;
     platform::ProcessResult result;
+    const double cpuBefore = childrenCpuSeconds();
     const double seconds = bench::secondsOf([&] { result = platform::runProcess(spec); });
+    if (cpu) *cpu = childrenCpuSeconds() - cpuBefore;
     if (result.exitStatus != 0) {
         std::fprintf(stderr, "%s failed (%s):\n%s%s", what, platform::describeExit(result).c_str(),
                      result.out.c_str(), result.err.c_str());
@@ -142,7 +158,8 @@ double buildShare(const Tools& tools, const std::string& root, double* veloraWal
                      "VELORABENCH_LOG=" + tools.goLog};
     const double wall = timedRun(spec, "velora build");
     double go = 0;
-    for (std::string_view line : support::split(support::readFile(tools.goLog), '\n')) {
+    const std::string log = support::readFile(tools.goLog);
+    for (std::string_view line : support::split(log, '\n')) {
         if (!line.empty()) go += std::strtod(std::string(line).c_str(), nullptr);
     }
     if (veloraWall) *veloraWall = wall;
@@ -162,7 +179,7 @@ BuildFigures measureBuilds(const Tools& tools, const std::string& temp) {
     BuildFigures figures;
     buildShare(tools, root);  // fills Go's build cache for this project
     std::printf("velora build, 100 modules, unchanged:\n");
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < kUnchangedRuns; ++i) {
         double wall = 0, go = 0;
         figures.unchanged.push_back(buildShare(tools, root, &wall, &go));
         std::printf("  velora %7.1f ms  go build %7.1f ms  share %.2f\n", wall * 1e3, go * 1e3,
@@ -196,9 +213,14 @@ double checkRate(const Tools& tools, const std::string& root, std::size_t bytes,
     spec.extraEnv = {pathWith(tools.stubDir), "XDG_CACHE_HOME=" + tools.cacheDir};
     timedRun(spec, "velora check");
     std::vector<double> rates;
-    for (int i = 0; i < kRuns; ++i) rates.push_back(static_cast<double>(bytes) / 1e6 / timedRun(spec, "velora check"));
-    std::printf("velora check, %s, %.1f MB: %.1f MB/s (runs %.1f to %.1f)\n", label, static_cast<double>(bytes) / 1e6,
-                median(rates), least(rates), worst(rates));
+    std::vector<double> cpuRates;
+    for (int i = 0; i < kRuns; ++i) {
+        double cpu = 0;
+        rates.push_back(static_cast<double>(bytes) / 1e6 / timedRun(spec, "velora check", &cpu));
+        cpuRates.push_back(static_cast<double>(bytes) / 1e6 / cpu);
+    }
+    std::printf("velora check, %s, %.1f MB: %.1f MB/s (runs %.1f to %.1f; by processor time %.1f MB/s)\n", label,
+                static_cast<double>(bytes) / 1e6, median(rates), least(rates), worst(rates), median(cpuRates));
     return median(rates);
 }
 
@@ -251,9 +273,17 @@ double goParserRate(const Tools& tools, double* bytes) {
     spec.program = tools.goSide;
     spec.args = {"parse", "1", tools.goRoot + "/src/cmd/compile"};
     std::vector<double> rates;
-    for (int i = 0; i < kRuns; ++i) rates.push_back(side.bytes / 1e6 / timedRun(spec, "go/parser"));
-    std::printf("go/parser process, %s/src/cmd/compile, %.0f files, %.1f MB: %.1f MB/s (runs %.1f to %.1f)\n",
-                tools.goRoot.c_str(), side.count, side.bytes / 1e6, median(rates), least(rates), worst(rates));
+    std::vector<double> cpuRates;
+    for (int i = 0; i < kRuns; ++i) {
+        double cpu = 0;
+        rates.push_back(side.bytes / 1e6 / timedRun(spec, "go/parser", &cpu));
+        cpuRates.push_back(side.bytes / 1e6 / cpu);
+    }
+    std::printf(
+        "go/parser process, %s/src/cmd/compile, %.0f files, %.1f MB: %.1f MB/s (runs %.1f to %.1f; by processor "
+        "time %.1f MB/s, its collector runs beside it)\n",
+        tools.goRoot.c_str(), side.count, side.bytes / 1e6, median(rates), least(rates), worst(rates),
+        median(cpuRates));
     return median(rates);
 }
 
