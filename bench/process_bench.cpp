@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ double childrenCpuSeconds() {
 // Runs `spec` to its end and returns its wall time, its processor time into `cpu`
 // (on a busy machine the wall time also holds the waits for a processor); a failure
 // ends the bench with the child's output, as a figure of a failed run would be
-// meaningless.
+// meaningless (thrown, so that the temporary folder is removed).
 double timedRun(platform::ProcessSpec spec, const char* what, double* cpu = nullptr) {
     spec.stdinMode = platform::Stream::Null;
     spec.stdoutMode = platform::Stream::Capture;
@@ -79,9 +80,8 @@ double timedRun(platform::ProcessSpec spec, const char* what, double* cpu = null
     const double seconds = bench::secondsOf([&] { result = platform::runProcess(spec); });
     if (cpu) *cpu = childrenCpuSeconds() - cpuBefore;
     if (result.exitStatus != 0) {
-        std::fprintf(stderr, "%s failed (%s):\n%s%s", what, platform::describeExit(result).c_str(),
-                     result.out.c_str(), result.err.c_str());
-        std::exit(1);
+        throw support::Error(std::string(what) + " failed (" + platform::describeExit(result) + "):\n" + result.out +
+                             result.err);
     }
     return seconds;
 }
@@ -95,8 +95,7 @@ std::string runOutput(platform::ProcessSpec spec) {
 std::string benchGoSource() {
     const fs::path here = fs::path(__FILE__).parent_path() / "go";
     if (!fs::exists(here / "main.go")) {
-        std::fprintf(stderr, "bench/go not found beside %s\n", __FILE__);
-        std::exit(1);
+        throw support::Error(std::string("bench/go not found beside ") + __FILE__);
     }
     return here.string();
 }
@@ -106,8 +105,7 @@ Tools prepareTools(const std::string& temp) {
     tools.velora = support::joinPath(support::parentDir(platform::executablePath()), "velora");
     const std::optional<std::string> go = platform::lookPath("go");
     if (!go || !fs::exists(tools.velora)) {
-        std::fprintf(stderr, "needs go on PATH and velora beside this bench (%s)\n", tools.velora.c_str());
-        std::exit(1);
+        throw support::Error("needs go on PATH and velora beside this bench (" + tools.velora + ")");
     }
     tools.realGo = *go;
     platform::ProcessSpec env;
@@ -257,8 +255,7 @@ GoSide goSideRun(const Tools& tools, const char* mode, int rounds) {
     double errors = 0;
     if (std::sscanf(runOutput(spec).c_str(), "%lf %lf %lf %lf", &side.bytes, &side.count, &side.seconds, &errors) !=
         4) {
-        std::fprintf(stderr, "unexpected output of velorabench %s\n", mode);
-        std::exit(1);
+        throw support::Error(std::string("unexpected output of velorabench ") + mode);
     }
     if (errors != 0) std::printf("  (go %s reported errors in %.0f files)\n", mode, errors);
     return side;
@@ -371,7 +368,7 @@ int main() {
         std::printf("| `velora check`, whole process, one 16 MB file | %s | ≥ 100 MB/s, ≥ 3.75× |\n", cell[2]);
         std::printf("| the same, a 640-module 16 MB project | %s | ≥ 80 MB/s |\n", cell[3]);
         std::printf("| lexer with its token list vs Go's scanner | %s | ≥ 3× |\n", cell[4]);
-    } catch (const support::Error& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
