@@ -9,12 +9,14 @@
 #include "cli/project_context.h"
 #include "cli/run_program.h"
 #include "gogen/gotool.h"
+#include "gogen/kept_tree.h"
 #include "gogen/project_generation.h"
 #include "platform/process.h"
 #include "platform/static_server.h"
 #include "support/duration.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/version.h"
 
 namespace cli {
 namespace {
@@ -42,6 +44,19 @@ void serveFrontend(const std::string& buildDir) {
     server.serve();
 }
 
+// Links the module generated in `workDir` into `outputDir`, with a front end's files.
+std::string linkEntry(const std::string& root, const std::string& workDir, bool frontend,
+                      const std::string& outputDir, const std::vector<std::string>& env,
+                      const std::vector<std::string>& sources) {
+    support::makeDirs(outputDir);
+    const std::string output =
+        joinPath(outputDir, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
+    compiler::goBuild(workDir, {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env,
+                      sources);
+    if (frontend) writeFrontendAssets(root, outputDir);
+    return output;
+}
+
 }  // namespace
 
 std::string buildEntryMode(const std::string& root, const std::string& target, bool check,
@@ -50,29 +65,34 @@ std::string buildEntryMode(const std::string& root, const std::string& target, b
         throw Error("alvo ainda não suportado: " + target);
     }
     compiler::requireGo();
-    support::TempDir temp("velora-");
-    // The .vel paths let Go's messages name the sources; the flow module's Go text
-    // carries no line directives, so it has none.
-    std::vector<std::string> sources;
-    if (mode.ir) {
-        writeFlowGoModule(root, temp.path(), mode.optimize);
-    } else {
-        sources = compiler::GenerateEntry(root, temp.path(), target, entry);
-    }
     const bool frontend = target == "frontend";
     std::vector<std::string> env = compiler::goBuildEnv(frontend ? "js" : compiler::targetOS(),
                                                         frontend ? "wasm" : compiler::targetArch());
-    if (check) {
-        compiler::goCheck(temp.path(), env, sources);
-        return "";
+    // check keeps nothing in build/, and the flow module is built from nothing: both
+    // generate into a temporary folder.
+    if (check || mode.ir) {
+        support::TempDir temp("velora-");
+        // The .vel paths let Go's messages name the sources; the flow module's Go text
+        // carries no line directives, so it has none.
+        std::vector<std::string> sources;
+        if (mode.ir) {
+            writeFlowGoModule(root, temp.path(), mode.optimize);
+        } else {
+            sources = compiler::GenerateEntry(root, temp.path(), target, entry);
+        }
+        if (check) {
+            compiler::goCheck(temp.path(), env, sources);
+            return "";
+        }
+        return linkEntry(root, temp.path(), frontend, outputDir, env, sources);
     }
-    support::makeDirs(outputDir);
-    const std::string output =
-        joinPath(outputDir, frontend ? std::string("app.wasm") : support::baseName(root) + ".exe");
-    compiler::goBuild(temp.path(), {"build", "-mod=mod", "-trimpath", "-ldflags=-s -w", "-o", output, "."}, env,
-                      sources);
-    if (frontend) writeFrontendAssets(root, outputDir);
-    return output;
+    // build and run keep the generated module per target under build/, held by this
+    // build until the program is linked: an unchanged rebuild writes nothing there.
+    const std::string identity = compiler::formatterIdentity();
+    compiler::KeptTree tree(joinPath(root, "build"), target,
+                            identity.empty() ? "" : std::string(support::kVersion) + " " + identity);
+    const std::vector<std::string> sources = compiler::GenerateEntry(root, tree, target, entry);
+    return linkEntry(root, tree.path(), frontend, outputDir, env, sources);
 }
 
 std::string build(const std::string& root, const std::string& target, bool check) {

@@ -159,19 +159,13 @@ std::vector<std::string> goBuildEnv(std::string_view goos, std::string_view goar
 namespace {
 
 // `go` with `args` in `workDir`, `env` appended, standard input not connected.
-// Go's own scratch folder goes inside the work folder (a name Go skips as a
-// package), so that removing velora's temporary folder, also after Ctrl+C or
-// SIGTERM, removes Go's too.
 platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string> args,
                              const std::vector<std::string>& env) {
-    const std::string scratch = support::joinPath(workDir, "_gotmp");
-    support::makeDirs(scratch);
     platform::ProcessSpec spec;
     spec.program = "go";
     spec.args = std::move(args);
     spec.workDir = workDir;
     spec.extraEnv = env;
-    spec.extraEnv.push_back("GOTMPDIR=" + scratch);
     spec.stdinMode = platform::Stream::Null;
     return spec;
 }
@@ -181,6 +175,11 @@ platform::ProcessSpec goSpec(const std::string& workDir, std::vector<std::string
 // messages from, its standard error is held and passed on once the line is erased,
 // the paths restored and compile errors in the program's terms.
 void runGo(platform::ProcessSpec spec, const std::vector<std::string>& sourcePaths, std::string activity) {
+    // Go's own scratch folder is a temporary folder of velora's, one per run, in the
+    // system's temporary folder: it goes away with the run, also after Ctrl+C or
+    // SIGTERM, and nothing of Go's is left where the generated module is kept.
+    const support::TempDir scratch("velora-gotmp-");
+    spec.extraEnv.push_back("GOTMPDIR=" + scratch.path());
     if (sourcePaths.empty() && !platform::stderrIsTerminal()) {
         platform::runChecked(spec);
         return;
@@ -217,6 +216,14 @@ void goCheck(const std::string& workDir, const std::vector<std::string>& env,
     platform::ProcessSpec spec = goSpec(workDir, {"list", "-mod=mod", "-trimpath", "-export", "."}, env);
     spec.stdoutMode = platform::Stream::Null;
     runGo(std::move(spec), sourcePaths, "verificando com o Go…");
+}
+
+std::string formatterIdentity() {
+    const std::string& gofmt = gofmtPath();
+    const std::optional<support::FileStamp> stamp = support::fileStamp(support::realPath(gofmt));
+    if (!stamp) return "";
+    return gofmt + " " + std::to_string(stamp->size) + " " + std::to_string(stamp->modifiedSeconds) + "." +
+           std::to_string(stamp->modifiedNanoseconds);
 }
 
 std::string formatGo(std::string_view source, std::string_view sourceName) {

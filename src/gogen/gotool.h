@@ -59,6 +59,10 @@ void goCheck(const std::string& workDir, const std::vector<std::string>& env,
 // `sourceName` is the path the text's line directives name, left out of messages too.
 std::string formatGo(std::string_view source, std::string_view sourceName = {});
 
+// The gofmt in use, told apart from any other: its path, size and modification time;
+// empty when they cannot be read.
+std::string formatterIdentity();
+
 // Formats the Go files in place with gofmt, in as few runs as the system's limit on
 // a command line allows (`roomBytes`, when given, stands for the room that limit
 // leaves for the file names, as platform::argumentRoom measures it). For each file,

@@ -4,6 +4,7 @@
 #include "check/validate.h"
 #include "gogen/go_names.h"
 #include "gogen/gotool.h"
+#include "gogen/kept_tree.h"
 #include "gogen/stdlib_texts.h"
 #include "gogen/translate.h"
 #include "platform/interrupt.h"
@@ -12,6 +13,8 @@
 #include "types/check_types.h"
 #include "syntax/source.h"
 #include "syntax/tree_arena.h"
+
+#include <utility>
 
 namespace compiler {
 namespace {
@@ -27,37 +30,68 @@ bool isServerLibrary(std::string_view name) {
     return name == "http" || name == "env" || name == "fs" || name == "postgres";
 }
 
-void writeLibrary(const std::string& out, std::string_view name) {
+// Where the generated files go: straight into a folder, or into a kept tree that
+// writes only the files whose text changed.
+class Output {
+public:
+    explicit Output(std::string folder) : folder_(std::move(folder)) {}
+    explicit Output(KeptTree& tree) : folder_(tree.path()), tree_(&tree) {}
+
+    const std::string& folder() const noexcept { return folder_; }
+
+    // Makes `relative` ('/' between names) hold `text`; true when it was written, and
+    // then, when `toFormat`, it still needs the formatter.
+    bool write(std::string_view relative, std::string_view text, bool toFormat) {
+        if (tree_ != nullptr) return tree_->put(relative, text, toFormat);
+        const std::string path = joinPath(folder_, relative);
+        support::makeDirs(support::parentDir(path));
+        support::writeFile(path, text);
+        return true;
+    }
+    void formatted(std::string_view relative) {
+        if (tree_ != nullptr) tree_->formatted(relative);
+    }
+
+private:
+    std::string folder_;
+    KeptTree* tree_ = nullptr;
+};
+
+void writeLibrary(Output& out, std::string_view name) {
     const std::optional<std::string_view> text = stdlibText(name);
     if (!text) throw Error("biblioteca " + std::string(name) + " indisponível nesta versão do velora");
-    writeLib(out, name, *text);
+    out.write("stdlib/" + std::string(name) + "/lib.go", *text, false);
 }
 
-// Generated Go files still to be formatted, with the paths of the sources they came from.
+// The generated Go files written this time and still to be formatted, with the paths
+// of the sources they came from; and every source of the program.
 struct pendingFiles {
     std::vector<std::string> goFiles;
+    std::vector<std::string> relativePaths;
     std::vector<std::string> sourcePaths;
+    std::vector<std::string> allSources;
     bool usesPostgres = false;
 
-    // Formats every file in one gofmt run; the first file the formatter rejects, in
-    // source order, fails the generation as its own translation would have.
-    void format() const {
+    // Formats every written file in one gofmt run; the first file the formatter
+    // rejects, in source order, fails the generation as its own translation would have.
+    // A file left unwritten holds the text its last formatting gave.
+    void format(Output& out) const {
         const std::vector<std::optional<std::string>> errors = formatGoFiles(goFiles, std::nullopt, sourcePaths);
         for (std::size_t i = 0; i < errors.size(); ++i) {
             if (errors[i]) throwCodeGenerationError(sourcePaths[i], Error(*errors[i]));
         }
+        for (const std::string& relative : relativePaths) out.formatted(relative);
     }
 };
 
 // Reads, checks and translates every source of the program into `out`, unformatted.
 // The syntax trees live in an arena of their own that is gone before the files are
 // formatted, so formatting a large program does not hold its trees as well.
-pendingFiles translateProgram(const std::string& root, const std::string& out, const std::string& target,
+pendingFiles translateProgram(const std::string& root, Output& out, const std::string& target,
                               const std::string& entry, bool typeCheck) {
     TreeArena arena;
     const TreeArenaScope scope(arena);
     const ResolvedSources resolved = resolveSources(root, entry);
-    support::writeFile(joinPath(out, "go.mod"), kGoMod);
     const std::map<std::string, ModuleSymbols> modules = collectModuleSymbols(resolved.sources);
     // Fields and methods are exported in Go, so a member of a record of any module is
     // written so, also where a record of another module is used.
@@ -85,21 +119,38 @@ pendingFiles translateProgram(const std::string& root, const std::string& out, c
             }
             const std::string text =
                 checkAndTranslateUnformatted(resolved.exports, module.records, members, module.symbols, source);
-            const std::string dir =
-                source.Module == "main" ? out : joinPath(joinPath(out, "src"), goModuleFolder(source.Module));
-            support::makeDirs(dir);
-            const std::string file = joinPath(dir, "source" + std::to_string(i) + ".go");
-            support::writeFile(file, text);
-            pending.goFiles.push_back(file);
-            pending.sourcePaths.push_back(source.Path);
+            const std::string folder = source.Module == "main" ? "" : "src/" + goModuleFolder(source.Module) + "/";
+            const std::string relative = folder + "source" + std::to_string(i) + ".go";
+            pending.allSources.push_back(source.Path);
+            if (out.write(relative, text, true)) {
+                pending.goFiles.push_back(joinPath(out.folder(), relative));
+                pending.relativePaths.push_back(relative);
+                pending.sourcePaths.push_back(source.Path);
+            }
         }
         // Types last: every check and translation rule has passed for every file.
         if (typeCheck) checkTypes(resolved.sources, resolved.exports);
     } catch (const Error&) {
-        pending.format();
+        pending.format(out);
         throw;
     }
     return pending;
+}
+
+std::vector<std::string> generate(const std::string& root, Output& out, const std::string& target,
+                                  const std::string& entry, bool typeCheck) {
+    const pendingFiles pending = translateProgram(root, out, target, entry, typeCheck);
+    pending.format(out);
+    if (target == "frontend") {
+        out.write("go.mod", kGoMod, false);
+        writeLibrary(out, "web");
+        writeLibrary(out, "json");
+        return pending.allSources;
+    }
+    out.write("go.mod", pending.usesPostgres ? kGoModWithPostgres : kGoMod, false);
+    for (std::string_view name : {"http", "json", "env", "fs"}) writeLibrary(out, name);
+    if (pending.usesPostgres) writeLibrary(out, "postgres");
+    return pending.allSources;
 }
 
 }  // namespace
@@ -125,19 +176,16 @@ void writeLib(const std::string& out, std::string_view name, std::string_view te
 
 std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
                                        const std::string& entry, bool typeCheck) {
-    const pendingFiles pending = translateProgram(root, out, target, entry, typeCheck);
-    pending.format();
-    if (target == "frontend") {
-        writeLibrary(out, "web");
-        writeLibrary(out, "json");
-        return pending.sourcePaths;
-    }
-    for (std::string_view name : {"http", "json", "env", "fs"}) writeLibrary(out, name);
-    if (pending.usesPostgres) {
-        support::writeFile(joinPath(out, "go.mod"), kGoModWithPostgres);
-        writeLibrary(out, "postgres");
-    }
-    return pending.sourcePaths;
+    Output output(out);
+    return generate(root, output, target, entry, typeCheck);
+}
+
+std::vector<std::string> GenerateEntry(const std::string& root, KeptTree& tree, const std::string& target,
+                                       const std::string& entry) {
+    Output output(tree);
+    std::vector<std::string> sources = generate(root, output, target, entry, true);
+    tree.commit();
+    return sources;
 }
 
 }  // namespace compiler

@@ -17,6 +17,13 @@ namespace compiler {
 std::vector<std::string> GenerateEntry(const std::string& root, const std::string& out, const std::string& target,
                                        const std::string& entry, bool typeCheck = true);
 
+class KeptTree;
+
+// The same into the kept tree `tree`, writing only the files whose text changed (and
+// formatting only those); on success the tree's manifest records the result.
+std::vector<std::string> GenerateEntry(const std::string& root, KeptTree& tree, const std::string& target,
+                                       const std::string& entry);
+
 struct Source;
 
 // The import rules of `target` for one file, checked in import order ("web" only in a

@@ -45,8 +45,8 @@ protected:
         return velora(args, dir, env());
     }
 
-    // Whatever is left in the private TMPDIR: velora's folders, and Go's scratch
-    // folders, which velora keeps inside its own.
+    // Whatever is left in the private TMPDIR: velora's folders, Go's scratch folders
+    // among them.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
         for (const support::DirEntry& entry : support::listDir(tmp())) names.push_back(entry.name);
@@ -208,10 +208,11 @@ TEST_F(Build, InterruptedBuildLeavesNoTemporaryFolder) {
         writeTree(work(), {{"main.vel", program}});
         const std::string log = temp.path() + "/build.log";
         RunningVelora build(work(), env(), log, "build");
-        // Signal once go build runs: its scratch folder appears inside velora's.
+        // Signal once go build runs: its scratch folder, a temporary folder of velora's,
+        // fills.
         const auto goScratch = [&] {
             for (const std::string& name : leftovers()) {
-                const std::string scratch = tmp() + "/" + name + "/_gotmp";
+                const std::string scratch = tmp() + "/" + name;
                 if (support::isDirectory(scratch) && !support::listDir(scratch).empty()) return true;
             }
             return false;
@@ -226,6 +227,13 @@ TEST_F(Build, InterruptedBuildLeavesNoTemporaryFolder) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << support::readFile(log);
         EXPECT_FALSE(support::exists(work() + "/build/work.exe"));
         EXPECT_EQ(leftovers(), std::vector<std::string>{}) << signal;
+        // The kept module is all velora leaves in build/, and nothing of Go's is in it.
+        std::vector<std::string> kept;
+        for (const support::DirEntry& entry : support::listDir(work() + "/build")) kept.push_back(entry.name);
+        EXPECT_EQ(kept, std::vector<std::string>{".velora-go"}) << signal;
+        for (const support::WalkEntry& entry : support::walkSorted(work() + "/build/.velora-go")) {
+            EXPECT_EQ(entry.path.find("go-build"), std::string::npos) << entry.path;
+        }
     }
 }
 
