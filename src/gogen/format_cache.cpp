@@ -8,6 +8,7 @@
 #include "platform/private_files.h"
 #include "platform/sha256.h"
 #include "support/error.h"
+#include "support/fast_hash.h"
 #include "support/files.h"
 
 namespace compiler {
@@ -22,15 +23,17 @@ constexpr std::string_view kTrimMarker = "velora/gofmt/trimmed";
 
 constexpr auto kRefreshAfter = std::chrono::hours(1);
 constexpr auto kTrimEvery = std::chrono::hours(24);
-constexpr std::size_t kDigest = 64;  // hexadecimal SHA-256
 
 // Paths are UTF-8 inside the program; Windows would otherwise read them in its ANSI code page.
 fs::path native(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
 
-// What an entry's digest covers: its name with its text, so that an intact entry
-// under another name (one of the user's own, moved while a folder was open to
-// others) is still a miss.
-std::string entryDigest(std::string_view key, std::string_view text) { return sha256Hex({key, text}); }
+// An entry is "<its name>\n<size of the text>\n<text>". The name inside makes an
+// intact entry moved under another name (one of the user's own, moved while a folder
+// was open to others) a miss; the size, a cut one. The text is not hashed again: who
+// may have written it is settled by the folders' and the entry's owner and modes.
+std::string entryHeader(std::string_view key, std::size_t size) {
+    return std::string(key) + "\n" + std::to_string(size) + "\n";
+}
 
 }  // namespace
 
@@ -73,7 +76,7 @@ std::optional<FormatCache> FormatCache::forUser(const std::string& gofmt) {
     }
 }
 
-std::string FormatCache::entryKey(std::string_view input) const { return sha256Hex({identity_, input}); }
+std::string FormatCache::entryKey(std::string_view input) const { return support::fastHashHex({identity_, input}); }
 
 std::string FormatCache::entryPath(const std::string& key) {
     return std::string(kFolder) + "/" + key.substr(0, 2) + "/" + key;
@@ -84,19 +87,22 @@ std::optional<std::string> FormatCache::lookup(std::string_view input) const {
     const std::string path = entryPath(key);
     std::optional<platform::PrivateFile> entry = platform::readPrivateFile(root_, path);
     if (!entry) return std::nullopt;
-    // "<digest of the name and text>\n<text>"
     const std::string_view whole = entry->content;
-    if (whole.size() < kDigest + 1 || whole[kDigest] != '\n') return std::nullopt;
-    if (entryDigest(key, whole.substr(kDigest + 1)) != whole.substr(0, kDigest)) return std::nullopt;
+    const std::size_t sizeEnd = whole.find('\n', key.size() + 1);
+    if (!whole.starts_with(key) || whole.size() <= key.size() || whole[key.size()] != '\n' ||
+        sizeEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t textStart = sizeEnd + 1;
+    if (entryHeader(key, whole.size() - textStart) != whole.substr(0, textStart)) return std::nullopt;
     if (SystemClock::now() - entry->modified > kRefreshAfter) platform::touchPrivateFile(root_, path);
-    entry->content.erase(0, kDigest + 1);  // in place: the text can be as large as the program
+    entry->content.erase(0, textStart);  // in place: the text can be as large as the program
     return std::move(entry->content);
 }
 
 void FormatCache::store(std::string_view input, std::string_view formatted) const {
     const std::string key = entryKey(input);
-    std::string entry = entryDigest(key, formatted);
-    entry += '\n';
+    std::string entry = entryHeader(key, formatted.size());
     entry += formatted;
     platform::writePrivateFile(root_, entryPath(key), entry);
 }

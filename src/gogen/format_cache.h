@@ -2,17 +2,17 @@
 // its input, so its result for an input it has seen before can be reused without
 // starting it: a warm build of an unchanged or slightly edited project then formats
 // almost nothing. Entries live in the user's cache folder under velora/gofmt, named
-// by the SHA-256 of the formatter's identity and the input, and carry the SHA-256 of
-// their name and text, checked on every read: a damaged entry, or one moved under
-// another name, is a miss. Writers never disturb readers (each entry appears whole by
-// rename) and concurrent builds write identical entries.
+// by a fast 128-bit hash (XXH3) of the formatter's identity and the input, hashed once;
+// each carries its name and the size of its text, checked on every read: a cut entry,
+// or one moved under another name, is a miss. Writers never disturb readers (each entry
+// appears whole by rename) and concurrent builds write identical entries.
 //
 // Entries become code in the user's programs, so an entry is used, and written, only
 // when every folder from velora/ down to it and the entry itself belong to the user,
 // can be written by nobody else and are no links (platform/private_files.h); anything
 // else is a miss and is left alone. Only the user can then have put an entry where it
 // is. A file planted by someone else while a folder was open to them stays theirs and
-// is never taken; one of the user's own entries moved there fails its digest.
+// is never taken; one of the user's own entries moved there names another key.
 //
 // The cache is an aid only: when its folder cannot be found, read or written, builds
 // format as if it were empty.

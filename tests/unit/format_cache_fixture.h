@@ -52,7 +52,7 @@ protected:
     // An intact entry holding `formatted` for the entry file at `path`: what someone who
     // knows the format would plant there.
     static std::string forgedEntry(const std::string& path, const std::string& formatted) {
-        return compiler::sha256Hex({support::baseName(path), formatted}) + "\n" + formatted;
+        return support::baseName(path) + "\n" + std::to_string(formatted.size()) + "\n" + formatted;
     }
 
     // What lies below `dir`: each file's content and each link's target, by path.

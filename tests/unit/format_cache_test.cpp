@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "format_cache_fixture.h"
 #include "gogen/gotool.h"
@@ -31,18 +32,24 @@ TEST_F(FormatCacheTest, KeepsResultsPerInputAndFormatter) {
 }
 
 TEST_F(FormatCacheTest, DamagedEntriesAreMisses) {
-    const std::vector<std::pair<const char*, std::string>> damages = {
-        {"text changed", "package q\n"},
-        {"empty", ""},
-        {"digest only", std::string(64, 'a')},
+    // An entry is "<its name>\n<size of the text>\n<text>"; the text is not hashed again.
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> damages = {
+        {"text cut", [](const std::string& entry) { return entry.substr(0, entry.size() - 1); }},
+        {"text grown", [](const std::string& entry) { return entry + "x"; }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"name only", [](const std::string& entry) { return entry.substr(0, entry.find('\n') + 1); }},
+        {"another name inside", [](const std::string& entry) { return std::string(32, 'a') + entry.substr(32); }},
+        {"size not a number", [](const std::string& entry) {
+             const std::size_t size = entry.find('\n') + 1;
+             return entry.substr(0, size) + "x" + entry.substr(size + 1);
+         }},
     };
-    for (const auto& [name, replacement] : damages) {
+    for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
         cache().store("in", "package p\n");
         ASSERT_EQ(entries().size(), 1u);
-        std::string entry = support::readFile(entries()[0]);
-        entry = replacement == "package q\n" ? entry.substr(0, 65) + replacement : replacement;
-        support::writeFile(entries()[0], entry);
+        ASSERT_EQ(cache().lookup("in"), "package p\n");
+        support::writeFile(entries()[0], damage(support::readFile(entries()[0])));
         EXPECT_EQ(cache().lookup("in"), std::nullopt);
         support::removeAll(at("root"));
     }

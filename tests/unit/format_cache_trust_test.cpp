@@ -1,6 +1,6 @@
 // Entries become code in the user's programs: the cache takes, and writes, an entry
 // only where nobody but the user can have put it. Each case plants an intact entry
-// (a valid digest over its name and text) somewhere the user does not control alone;
+// (naming itself and the size of its text) somewhere the user does not control alone;
 // the cache must miss and leave that place as it was, trims included.
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F(FormatCacheTrust, EntriesWhereOthersCouldPutThemAreMisses) {
          kHonest},
         // While the folder was open, someone moved one of the user's own intact
         // entries (for another input) under this entry's name, then the folder was
-        // made private again: the entry is the user's, but its digest names another.
+        // made private again: the entry is the user's, but it names another key.
         {"the user's entry moved in while the folder was writable, folder private again",
          [&](const std::string& entry, const std::string& sub) {
              const std::string other = storedEntry("package outro\n", kPlanted);
