@@ -89,7 +89,7 @@ std::string buildEntryMode(const std::string& root, const std::string& target, b
     // build and run keep the generated module per target under build/, held by this
     // build until the program is linked: an unchanged rebuild writes nothing there.
     const std::string identity = compiler::formatterIdentity();
-    compiler::KeptTree tree(joinPath(root, "build"), target,
+    compiler::KeptTree tree(root, target,
                             identity.empty() ? "" : std::string(support::kVersion) + " " + identity);
     const std::vector<std::string> sources = compiler::GenerateEntry(root, tree, target, entry);
     return linkEntry(root, tree.path(), frontend, outputDir, env, sources);

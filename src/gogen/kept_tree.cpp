@@ -54,6 +54,17 @@ std::string keptBase(const std::string& buildDir) {
     return base;
 }
 
+// What the lock of the kept folder `name` of the project `root` is taken on.
+std::string lockPath(const std::string& root, const std::string& name) {
+#ifdef _WIN32
+    // A folder cannot be locked there: a lock file beside the kept folder.
+    return joinPath(keptBase(joinPath(root, "build")), name + ".lock");
+#else
+    (void)name;
+    return root;
+#endif
+}
+
 // `path` below `dir`, '/' between names.
 std::string relativeTo(const std::string& dir, const std::string& path) {
     std::string relative = path.substr(dir.size() + 1);
@@ -77,12 +88,14 @@ std::set<std::string, std::less<>> foldersOf(const Map& files) {
 
 }  // namespace
 
-KeptTree::KeptTree(const std::string& buildDir, const std::string& name, std::string tools)
-    : base_(keptBase(buildDir)),
+KeptTree::KeptTree(const std::string& root, const std::string& name, std::string tools)
+    : lock_(lockPath(root, name)),
+      build_(joinPath(root, "build")),
+      buildMade_(support::isMissing(build_, support::Links::Keep)),
+      base_(keptBase(build_)),
       dir_(joinPath(base_, name)),
       manifest_(joinPath(base_, name + ".manifest")),
-      tools_(std::move(tools)),
-      lock_(joinPath(base_, name + ".lock")) {
+      tools_(std::move(tools)) {
     reused_ = matchesManifest();
     if (!reused_) {
         entries_.clear();
@@ -96,6 +109,10 @@ KeptTree::KeptTree(const std::string& buildDir, const std::string& name, std::st
 KeptTree::~KeptTree() {
     if (committed_) return;
     try {
+        if (buildMade_) {
+            support::removeAll(build_);
+            return;
+        }
         writeManifest(false);
     } catch (...) {
         // Without a manifest the next build starts over; nothing is lost.
@@ -174,6 +191,8 @@ bool KeptTree::put(std::string_view relative, std::string_view text, bool toForm
     const std::string path = joinPath(dir_, relative);
     support::makeDirs(support::parentDir(path));
     entry->second.state = State::Written;  // unknown content until written whole
+    // A new file each time: a name hard-linked to a file elsewhere is only unlinked.
+    support::removeFile(path);
     support::writeFile(path, text);
     entry->second.input = input;
     if (!toFormat) {

@@ -13,8 +13,10 @@
 // ended half way leaves a folder the next one starts over. Links are never followed:
 // a link under any of these names is replaced.
 //
-// <name>.lock, next to it, is held from opening to destruction: a second build of the
-// same project waits for the first.
+// The project folder is locked (tree_lock.h) from opening to destruction: a second
+// build of the same project waits for the first. A build that finds no build/ and
+// fails before its generation is complete removes the build/ it made, as a build
+// from nothing leaves none.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,10 @@ namespace compiler {
 
 class KeptTree {
 public:
-    // Opens buildDir/.velora-go/`name` (made where missing) for tools `tools` (a text
+    // Opens root/build/.velora-go/`name` (made where missing) for tools `tools` (a text
     // that differs whenever the same generated text would be formatted otherwise; empty
     // when that is unknown, and then nothing found is reused).
-    KeptTree(const std::string& buildDir, const std::string& name, std::string tools);
+    KeptTree(const std::string& root, const std::string& name, std::string tools);
     // An incomplete generation keeps what is known of the folder for the next build.
     ~KeptTree();
     KeptTree(const KeptTree&) = delete;
@@ -64,11 +66,13 @@ private:
     bool compareWithManifest();
     void writeManifest(bool complete);
 
+    TreeLock lock_;
+    std::string build_;
+    bool buildMade_;
     std::string base_;
     std::string dir_;
     std::string manifest_;
     std::string tools_;
-    TreeLock lock_;
     std::map<std::string, Entry, std::less<>> entries_;
     bool reused_ = false;
     bool committed_ = false;

@@ -44,13 +44,8 @@ TreeLock::~TreeLock() { CloseHandle(static_cast<HANDLE>(handle_)); }
 #else
 
 TreeLock::TreeLock(const std::string& path) {
-    for (int attempt = 0;; ++attempt) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd_ >= 0) break;
-        // A link (ELOOP) is removed once and the file made in its place.
-        if (errno != ELOOP || attempt > 0) support::throwPathError("open", path, errno);
-        support::removeFile(path);
-    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) support::throwPathError("open", path, errno);
     // Polled rather than waited for: the system restarts a waiting flock after a
     // signal, and Ctrl+C must end a build that waits for another.
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

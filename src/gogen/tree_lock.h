@@ -1,5 +1,5 @@
-// An exclusive lock on a file, held between two velora processes that share a folder
-// of generated files: the second waits until the first is done with it.
+// An exclusive lock held between two velora processes that share a folder of generated
+// files: the second waits until the first is done with it.
 #pragma once
 
 #include <string>
@@ -8,8 +8,9 @@ namespace compiler {
 
 class TreeLock {
 public:
-    // Opens (creating) the lock file `path` and waits for the lock. A link under that
-    // name is replaced by a file, never followed. Errors read "op path: reason".
+    // Waits for the lock on `path`: on POSIX systems an existing folder, locked itself,
+    // so that no lock file is left anywhere; on Windows a lock file, made where
+    // missing. Errors read "op path: reason".
     explicit TreeLock(const std::string& path);
     ~TreeLock();
     TreeLock(const TreeLock&) = delete;
