@@ -96,8 +96,7 @@ KeptTree::KeptTree(const std::string& root, const std::string& name, std::string
       dir_(joinPath(base_, name)),
       manifest_(joinPath(base_, name + ".manifest")),
       tools_(std::move(tools)) {
-    reused_ = matchesManifest();
-    if (!reused_) {
+    if (!matchesManifest()) {
         entries_.clear();
         support::removeAll(dir_);
     }

@@ -51,9 +51,6 @@ public:
     // left empty, and the manifest is written.
     void commit();
 
-    // Whether opening found the folder as its manifest describes it.
-    bool reused() const noexcept { return reused_; }
-
 private:
     enum class State { Old, Kept, Written, Final };
     struct Entry {
@@ -74,7 +71,6 @@ private:
     std::string manifest_;
     std::string tools_;
     std::map<std::string, Entry, std::less<>> entries_;
-    bool reused_ = false;
     bool committed_ = false;
 };
 
