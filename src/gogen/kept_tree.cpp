@@ -172,7 +172,12 @@ bool KeptTree::compareWithManifest() {
         } catch (const support::Error&) {
             return false;
         }
-        if (textHash(content) != entry->second.file) return false;
+        // go build -mod=mod completes the requirements of go.mod in place; the
+        // generated text goes back and Go completes it again, as in a fresh build.
+        if (textHash(content) != entry->second.file) {
+            if (relative != "go.mod") return false;
+            entry->second.stale = true;
+        }
         ++seen;
     }
     return seen == entries_.size();
@@ -183,7 +188,7 @@ bool KeptTree::put(std::string_view relative, std::string_view text, bool toForm
     auto entry = entries_.find(relative);
     const bool known = entry != entries_.end();
     if (!known) entry = entries_.emplace(std::string(relative), Entry{}).first;
-    if (known && entry->second.state == State::Old && entry->second.input == input) {
+    if (known && entry->second.state == State::Old && !entry->second.stale && entry->second.input == input) {
         entry->second.state = State::Kept;
         return false;
     }

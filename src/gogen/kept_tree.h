@@ -57,6 +57,7 @@ private:
         std::uint64_t input = 0;
         std::uint64_t file = 0;
         State state = State::Old;
+        bool stale = false;  // to be written again whatever its generated text
     };
 
     bool matchesManifest();

@@ -132,6 +132,7 @@ TEST_F(KeptTree, DamagedTreeBuildsAsFresh) {
              text.back() = ' ';
              support::writeFile(tree() + "/src/loja/carrinho/source1.go", text);
          }},
+        {"go.mod changed", [&] { support::writeFile(tree() + "/go.mod", "module velapp\n\ngo 1.23\n\nrequire x v1\n"); }},
         {"file removed", [&] { support::removeFile(tree() + "/stdlib/json/lib.go"); }},
         {"stray file", [&] { support::writeFile(tree() + "/extra.go", "package main\n\nfunc init() { panic(1) }\n"); }},
         {"stray folder", [&] { support::makeDirs(tree() + "/src/velho"); }},
@@ -204,9 +205,10 @@ TEST_F(KeptTree, GoErrorsReadAsFresh) {
 // with the same program.
 TEST_F(KeptTree, ConcurrentBuildsShareTheTree) {
     clitest::Outcome results[2];
-    std::thread other([&] { results[1] = build(); });
-    results[0] = build();
-    other.join();
+    {
+        const std::jthread other([&] { results[1] = build(); });
+        results[0] = build();
+    }
     for (const auto& result : results) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, "Compilado: " + project() + "/build/p.exe\n");
