@@ -75,8 +75,13 @@ CASES = [
     Case("projects --set", "", ["projects", "--set", "{root}"]),
     Case("projects", "", ["projects"]),
     Case("projects --clear", "", ["projects", "--clear"]),
+    # The persistent PATH comes from the system on each side (~/.profile here, the
+    # registry there, which wine may not answer), and the advice names the program's
+    # own folder.
     Case("doctor sem Go", "", ["doctor"],
-         masked=("Velora: /", "Velora: Z:", "PATH persistente do usuario:", "Nao foi possivel ler PATH do usuario:")),
+         masked=("Velora: /", "Velora: Z:", ("PATH persistente do usuario:", "PATH do usuario: <do sistema>"),
+                 ("Nao foi possivel ler PATH do usuario:", "PATH do usuario: <do sistema>"),
+                 ("Adicione ", "Adicione <pasta do velora> ao PATH e reabra o terminal."))),
     Case("build sem Go", "modulos", ["build"], after=no_velora_temp_left),
     Case("test sem Go", "modulos", ["test"], after=no_velora_temp_left),
 ]
@@ -126,10 +131,15 @@ def expected_windows(text, lin_base, win_base, rel_paths):
 
 
 def mask(text, prefixes):
+    """Lines that start with a prefix become "<label>: <do sistema>", or the given
+    replacement for a (prefix, replacement) pair."""
     lines = []
     for line in text.split("\n"):
         for prefix in prefixes:
-            if line.startswith(prefix):
+            if isinstance(prefix, tuple):
+                if line.startswith(prefix[0]):
+                    line = prefix[1]
+            elif line.startswith(prefix):
                 line = prefix.split(":")[0] + ": <do sistema>"
         lines.append(line)
     return "\n".join(lines)
