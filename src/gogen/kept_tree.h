@@ -13,7 +13,7 @@
 // ended half way leaves a folder the next one starts over. Links are never followed:
 // a link under any of these names is replaced.
 //
-// The project folder is locked (tree_lock.h) from opening to destruction: a second
+// The project folder is locked (platform/folder_lock.h) from opening to destruction: a second
 // build of the same project waits for the first. A build that finds no build/ and
 // fails before its generation is complete removes the build/ it made, as a build
 // from nothing leaves none.
@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "gogen/tree_lock.h"
+#include "platform/folder_lock.h"
 
 namespace compiler {
 
@@ -64,7 +64,7 @@ private:
     bool compareWithManifest();
     void writeManifest(bool complete);
 
-    TreeLock lock_;
+    platform::FolderLock lock_;
     std::string build_;
     bool buildMade_;
     std::string base_;

@@ -4,17 +4,17 @@
 
 #include <string>
 
-namespace compiler {
+namespace platform {
 
-class TreeLock {
+class FolderLock {
 public:
     // Waits for the lock on `path`: on POSIX systems an existing folder, locked itself,
     // so that no lock file is left anywhere; on Windows a lock file, made where
     // missing. Errors read "op path: reason".
-    explicit TreeLock(const std::string& path);
-    ~TreeLock();
-    TreeLock(const TreeLock&) = delete;
-    TreeLock& operator=(const TreeLock&) = delete;
+    explicit FolderLock(const std::string& path);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
 private:
 #ifdef _WIN32
@@ -24,4 +24,4 @@ private:
 #endif
 };
 
-}  // namespace compiler
+}  // namespace platform
