@@ -27,6 +27,12 @@ void appendEscapedRune(std::string& out, char32_t r, char quote) {
         appendRune(out, r);
         return;
     }
+    appendEscapedUnprintable(out, r);
+}
+
+}  // namespace
+
+void appendEscapedUnprintable(std::string& out, char32_t r) {
     switch (r) {
         case '\a': out += "\\a"; return;
         case '\b': out += "\\b"; return;
@@ -51,8 +57,6 @@ void appendEscapedRune(std::string& out, char32_t r, char quote) {
         }
     }
 }
-
-}  // namespace
 
 bool unhex(char c, char32_t& value) {
     if (c >= '0' && c <= '9') {

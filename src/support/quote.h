@@ -18,6 +18,11 @@ std::string quoteRune(char32_t r);
 // when the literal is not valid Go.
 std::optional<std::string> unquote(std::string_view literal);
 
+// A character that is not printable, escaped as Go's strconv.Quote writes it: the
+// short escapes (\n, \t, ...), \xNN below a space and for DEL, else \uNNNN or
+// \UNNNNNNNN (an invalid code point as U+FFFD).
+void appendEscapedUnprintable(std::string& out, char32_t r);
+
 // The value of one hexadecimal digit, if `c` is one.
 bool unhex(char c, char32_t& value);
 
