@@ -3,8 +3,6 @@
 // the time, the time per level, the peak resident memory of that process and the size
 // of the formatted text, with ratios to the first line: indentation that stops growing
 // at 32 levels keeps the time, the memory and the text linear in the depth.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,18 +22,12 @@ std::string nestedSource(int levels) {
     return text + "}\n";
 }
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // The child: prints seconds, peak megabytes and the bytes of the formatted text.
 int runOne(int levels) {
     const std::string source = nestedSource(levels);
     std::size_t bytes = 0;
     const double seconds = bench::secondsOf([&] { bytes = compiler::FormatIndent(source).size(); });
-    std::printf("%.6f %.1f %zu %zu\n", seconds, peakMegabytes(), bytes, source.size());
+    std::printf("%.6f %.1f %zu %zu\n", seconds, bench::peakMegabytes(), bytes, source.size());
     return 0;
 }
 

@@ -7,8 +7,6 @@
 // with ratios per `if` to the first line. With the initialisation analysis of Verify
 // linear in the function, the time ratio stays near 1.00 and the memory ratio at or
 // below it (the fixed part of the memory weighs less as the function grows).
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,12 +30,6 @@ std::string ifsSource(int count) {
     return text + "    print(x)\n}\n";
 }
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // The child: prints seconds of lowering, of Verify alone and of the JSON, then the
 // peak megabytes after lowering and at the end.
 int runOne(int count) {
@@ -54,13 +46,13 @@ int runOne(int count) {
         }
         module = std::move(lowered);
     });
-    const double loweringPeak = peakMegabytes();
+    const double loweringPeak = bench::peakMegabytes();
     const double verify = bench::bestSeconds(3, [&] {
         if (!flow::Verify(module).empty()) std::exit(1);
     });
     std::size_t bytes = 0;
     const double json = bench::secondsOf([&] { bytes = flow::WriteJSON(module, true).size(); });
-    std::printf("%.6f %.6f %.6f %.1f %.1f %zu\n", lowering, verify, json, loweringPeak, peakMegabytes(), bytes);
+    std::printf("%.6f %.6f %.6f %.1f %.1f %zu\n", lowering, verify, json, loweringPeak, bench::peakMegabytes(), bytes);
     return 0;
 }
 

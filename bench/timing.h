@@ -1,11 +1,20 @@
 // Timing helpers of the benchmarks.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <type_traits>
 
 namespace bench {
+
+// The peak resident memory of this process so far, in megabytes.
+inline double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 // The best time of `rounds` runs of `work`; a result it returns is dropped outside
 // the timed part.

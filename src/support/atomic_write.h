@@ -39,7 +39,12 @@ struct AtomicWriteOptions {
 void replaceFileAtomically(const std::string& path, std::string_view data, const AtomicWriteOptions& options);
 
 // The same with the default temporary name.
-void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode = 0644,
-                           const std::function<void()>& beforeRename = {});
+inline void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode = 0644,
+                                  const std::function<void()>& beforeRename = {}) {
+    AtomicWriteOptions options;
+    options.mode = mode;
+    options.beforeRename = beforeRename;
+    replaceFileAtomically(path, data, options);
+}
 
 }  // namespace support

@@ -152,12 +152,4 @@ void replaceFileAtomically(const std::string& path, std::string_view data, const
     syncFolder(folder);
 }
 
-void replaceFileAtomically(const std::string& path, std::string_view data, unsigned mode,
-                           const std::function<void()>& beforeRename) {
-    AtomicWriteOptions options;
-    options.mode = mode;
-    options.beforeRename = beforeRename;
-    replaceFileAtomically(path, data, options);
-}
-
 }  // namespace support
